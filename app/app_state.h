@@ -1,0 +1,61 @@
+// The one record of process-wide state. The application owns the only
+// instance and hands it on by reference; it is empty until the main window
+// fills it and is released (every text wiped) at the orderly end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wipe.h"
+
+namespace chengyu {
+
+// A text that overwrites its bytes with zeros whenever it lets go of them:
+// when a new text is assigned, when released, and when destroyed.
+class SecretText {
+ public:
+  SecretText() = default;
+  SecretText(std::string text) : text_(std::move(text)) {}  // NOLINT: texts convert freely
+  SecretText(std::string_view text) : text_(text) {}        // NOLINT
+  SecretText(const char* text) : text_(text) {}             // NOLINT
+  SecretText(const SecretText&) = default;
+  SecretText& operator=(const SecretText& other) {
+    if (this != &other) *this = std::string(other.text_);
+    return *this;
+  }
+  SecretText& operator=(std::string text) {
+    wipe(text_);
+    text_ = std::move(text);
+    return *this;
+  }
+  ~SecretText() { wipe(text_); }
+
+  const std::string& str() const { return text_; }
+  operator std::string_view() const { return text_; }  // NOLINT
+  bool empty() const { return text_.empty(); }
+  void release() { wipe(text_); }
+
+  friend bool operator==(const SecretText& a, std::string_view b) { return a.text_ == b; }
+
+ private:
+  std::string text_;
+};
+
+struct AppState {
+  SecretText configPath;       // <run dir>\inc\config.ini, the category registry
+  SecretText dataPath;         // <run dir>\inc\dat.dll, the main data file
+  SecretText backupDir;        // <run dir>\bak, the snapshots
+  SecretText storeKey;         // the fixed text the cipher folds its key from
+  SecretText password;         // the login password
+  SecretText title;            // caption; empty means the default caption
+  SecretText currentCategory;  // text of the tree item whose notes the editor shows
+  SecretText defaultContent;   // notes of the two reserved tree items
+  SecretText bindFlag;         // 真, 假 or empty: stored and shown only
+  SecretText idleCloseFlag;    // 真, 假 or empty
+  SecretText enteredPassword;  // what was last typed into the login window
+  std::int32_t lastFoundPos = 0;  // where the last search matched, -1 for no match
+};
+
+}  // namespace chengyu

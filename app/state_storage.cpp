@@ -1,0 +1,52 @@
+#include "state_storage.h"
+
+#include "atomic_file.h"
+#include "wipe.h"
+
+namespace chengyu {
+
+StoreRecord storeRecordOf(const AppState& state) {
+  return {state.defaultContent.str(), state.bindFlag.str(), state.idleCloseFlag.str(),
+          state.title.str(), state.password.str()};
+}
+
+void loadStoreRecord(AppState& state, FileSystem& files) {
+  std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
+  SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title,
+                          &state.password};
+  for (std::size_t k = 0; k < members.size() && k < 5; ++k) *fields[k] = std::move(members[k]);
+  for (auto& member : members) wipe(member);
+}
+
+void loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock) {
+  std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
+  if (members.size() >= 5) state.password = std::move(members[4]);
+  if (state.password.empty()) state.password = currentHourText(clock);
+  for (auto& member : members) wipe(member);
+}
+
+std::string currentHourText(Clock& clock) { return std::to_string(clock.now().hour); }
+
+std::string incFolderOf(const AppState& state) {
+  const std::string& path = state.dataPath.str();
+  return path.substr(0, path.rfind('\\'));
+}
+
+void removeLeftoverTemporaryFiles(const AppState& state, FileSystem& files) {
+  removeLeftoverTemporaryFiles(files, incFolderOf(state));
+  removeLeftoverTemporaryFiles(files, state.backupDir.str());
+}
+
+std::vector<std::string> listCategories(const AppState& state, FileSystem& files) {
+  return listCategories(files, state.configPath.str());
+}
+
+RegistryWrite registerCategory(const AppState& state, FileSystem& files, std::string_view name) {
+  return registerCategory(files, state.configPath.str(), name);
+}
+
+bool unregisterCategory(const AppState& state, FileSystem& files, std::string_view name) {
+  return unregisterCategory(files, state.configPath.str(), name);
+}
+
+}  // namespace chengyu

@@ -1,0 +1,43 @@
+// The storage operations as the windows use them: on the paths, key and
+// fields held in AppState.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "categories.h"
+#include "clock.h"
+#include "file_system.h"
+#include "store_record.h"
+
+namespace chengyu {
+
+// The five record fields as AppState holds them now.
+StoreRecord storeRecordOf(const AppState& state);
+
+// Reads dat.dll again; each of its first five members replaces the field it
+// stands for. Missing members leave their fields as they are.
+void loadStoreRecord(AppState& state, FileSystem& files);
+
+// The stored password replaces the start hour when the record has a fifth
+// member; an empty password falls back to the hour, read again.
+void loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock);
+
+// The local hour as decimal text without a leading zero: "0" to "23".
+std::string currentHourText(Clock& clock);
+
+// The folder that holds dat.dll, the registry and the category files.
+std::string incFolderOf(const AppState& state);
+
+// Removes temporary files that a crash in the middle of a save left in the
+// data and backup folders.
+void removeLeftoverTemporaryFiles(const AppState& state, FileSystem& files);
+
+std::vector<std::string> listCategories(const AppState& state, FileSystem& files);
+[[nodiscard]] RegistryWrite registerCategory(const AppState& state, FileSystem& files,
+                                             std::string_view name);
+[[nodiscard]] bool unregisterCategory(const AppState& state, FileSystem& files,
+                                      std::string_view name);
+
+}  // namespace chengyu

@@ -1,0 +1,69 @@
+#include "atomic_file.h"
+
+#include <chrono>
+
+namespace chengyu {
+namespace {
+
+// Ten tries with 150 ms between them: about 1.5 s for a busy file.
+constexpr int ATTEMPTS = 10;
+constexpr std::chrono::milliseconds RETRY_PAUSE{150};
+
+// Runs `attempt` until it is not Busy or the tries are used up.
+template <typename Attempt>
+auto retryWhileBusy(FileSystem& files, Attempt attempt, auto isBusy) {
+  auto result = attempt();
+  for (int tries = 1; tries < ATTEMPTS && isBusy(result); ++tries) {
+    files.pause(RETRY_PAUSE);
+    result = attempt();
+  }
+  return result;
+}
+
+bool writeAndCheck(FileSystem& files, const std::string& path, std::string_view bytes) {
+  const auto out = files.createFile(path);
+  if (!out) return false;
+  const bool written = out->write(bytes) == bytes.size();
+  const bool flushed = written && out->flush();
+  if (!out->close() || !flushed) return false;
+  const ReadResult back = readWholeFile(files, path);
+  return back.status == FileStatus::Ok && back.bytes == bytes;
+}
+
+}  // namespace
+
+ReadResult readWholeFile(FileSystem& files, const std::string& path) {
+  ReadResult result = retryWhileBusy(
+      files, [&] { return files.readFile(path); },
+      [](const ReadResult& r) { return r.status == FileStatus::Busy; });
+  if (result.status != FileStatus::Ok) result.bytes.clear();
+  return result;
+}
+
+bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
+  const bool replaced =
+      writeAndCheck(files, temporary, bytes) &&
+      retryWhileBusy(
+          files, [&] { return files.replaceFile(temporary, path); },
+          [](FileStatus s) { return s == FileStatus::Busy; }) == FileStatus::Ok;
+  if (!replaced) (void)files.removeFile(temporary);
+  return replaced;
+}
+
+CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to) {
+  const ReadResult source = readWholeFile(files, from);
+  if (source.status == FileStatus::NotFound) return CopyStatus::SourceMissing;
+  if (source.status != FileStatus::Ok) return CopyStatus::Failed;
+  return writeWholeFile(files, to, source.bytes) ? CopyStatus::Copied : CopyStatus::Failed;
+}
+
+void removeLeftoverTemporaryFiles(FileSystem& files, const std::string& folder) {
+  for (const std::string& name : files.listFiles(folder)) {
+    if (name.size() > TEMPORARY_SUFFIX.size() && name.ends_with(TEMPORARY_SUFFIX)) {
+      (void)files.removeFile(folder + "\\" + name);
+    }
+  }
+}
+
+}  // namespace chengyu

@@ -1,0 +1,37 @@
+// Whole-file reads and writes as the program's data needs them.
+//
+// A write never leaves a torn file: the bytes go to a temporary file in the
+// same folder, which is flushed, read back and compared, and only then moves
+// onto the target in one step. A crash leaves the old file or the new one.
+// Files held for a moment by another program (an antivirus, an indexer, a
+// sync tool) are tried again for about 1.5 s before an operation gives up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "file_system.h"
+
+namespace chengyu {
+
+// Appended to a target's path to name the temporary file written beside it.
+inline constexpr std::string_view TEMPORARY_SUFFIX = ".~tmp";
+
+// Reads a whole file, retrying while it is busy. Missing or unreadable files
+// give the status and empty bytes.
+ReadResult readWholeFile(FileSystem& files, const std::string& path);
+
+// Replaces the file at `path` with exactly `bytes`. On false, the file at
+// `path` is as it was before, byte for byte, and no temporary file is left.
+[[nodiscard]] bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes);
+
+enum class CopyStatus { Copied, SourceMissing, Failed };
+
+// Copies a whole file onto `to` (replacing it) by the same safe road.
+[[nodiscard]] CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to);
+
+// Removes the temporary files that a crash in the middle of a write left in
+// `folder`. Targets are never touched.
+void removeLeftoverTemporaryFiles(FileSystem& files, const std::string& folder);
+
+}  // namespace chengyu

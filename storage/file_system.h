@@ -1,0 +1,71 @@
+// The files port: the low-level file operations that storage needs, with a
+// POSIX and a Win32 implementation beside this header and an in-memory twin
+// in the tests.
+//
+// Paths are GBK byte strings with "\" as the separator, as the program builds
+// them; each implementation converts them for its platform (the Win32 one
+// through code page 936, never the system code page). This is only the
+// low-level reading and writing: whole-file atomicity, read-back checks and
+// retries live in atomic_file.h, on top of these operations.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chengyu {
+
+enum class FileStatus {
+  Ok,
+  NotFound,  // no such file (or folder on the way)
+  Busy,      // held by another program for now: sharing violation, access denied
+  Failed,    // anything else
+};
+
+struct ReadResult {
+  FileStatus status = FileStatus::Failed;
+  std::string bytes;  // the whole file when status is Ok, empty otherwise
+};
+
+enum class MoveStatus { Moved, SourceMissing, TargetExists, Failed };
+
+// A file being written. Closing is part of the contract: a file whose
+// close() was not called or failed may hold anything.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Appends `data`; returns how many bytes were written (fewer means failure).
+  virtual std::size_t write(std::string_view data) = 0;
+  // Pushes the written bytes to the disk (fsync / FlushFileBuffers).
+  virtual bool flush() = 0;
+  virtual bool close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual ReadResult readFile(const std::string& path) = 0;
+  // Creates `path`, or cuts an existing file to zero length. Null on failure.
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+  // Moves `from` onto `to` in one step, replacing `to` if it exists, and
+  // makes the change durable.
+  virtual FileStatus replaceFile(const std::string& from, const std::string& to) = 0;
+  // Moves `from` to `to` only if nothing stands at `to`.
+  virtual MoveStatus moveFile(const std::string& from, const std::string& to) = 0;
+  // Deletes a file. A file that is not there counts as deleted (Ok).
+  virtual FileStatus removeFile(const std::string& path) = 0;
+  // Creates every missing folder along `path`; true when it exists afterwards.
+  virtual bool makeFolders(const std::string& path) = 0;
+  // The names (not paths) of the files directly inside `folder`.
+  virtual std::vector<std::string> listFiles(const std::string& folder) = 0;
+  // Waits before a busy file is tried again.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
+};
+
+// The implementation for the platform this build runs on.
+std::unique_ptr<FileSystem> makePlatformFileSystem();
+
+}  // namespace chengyu

@@ -1,0 +1,167 @@
+// The files port on Windows: W functions on paths converted from GBK.
+#include <windows.h>
+
+#include "file_system.h"
+#include "gbk_win32.h"
+
+namespace chengyu {
+namespace {
+
+FileStatus statusFromError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FileStatus::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+      return FileStatus::Busy;
+    default:
+      return FileStatus::Failed;
+  }
+}
+
+class HandleGuard {
+ public:
+  explicit HandleGuard(HANDLE h) : h_(h) {}
+  ~HandleGuard() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  HandleGuard(const HandleGuard&) = delete;
+  HandleGuard& operator=(const HandleGuard&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE release() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+class Win32OutputFile final : public OutputFile {
+ public:
+  explicit Win32OutputFile(HANDLE h) : handle_(h) {}
+  std::size_t write(std::string_view data) override {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), data.data() + done, chunk, &written, nullptr) || written == 0) break;
+      done += written;
+    }
+    return done;
+  }
+  bool flush() override { return FlushFileBuffers(handle_.get()) != 0; }
+  bool close() override { return CloseHandle(handle_.release()) != 0; }
+
+ private:
+  HandleGuard handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  ReadResult readFile(const std::string& path) override {
+    const auto wide = widenGbk(path);
+    if (!wide) return {FileStatus::Failed, {}};
+    HandleGuard file(CreateFileW(wide->c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return {statusFromError(GetLastError()), {}};
+    ReadResult result{FileStatus::Ok, {}};
+    char buffer[65536];
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+        return {statusFromError(GetLastError()), {}};
+      }
+      if (got == 0) break;
+      result.bytes.append(buffer, got);
+    }
+    return result;
+  }
+
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override {
+    const auto wide = widenGbk(path);
+    if (!wide) return nullptr;
+    HANDLE h = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32OutputFile>(h);
+  }
+
+  FileStatus replaceFile(const std::string& from, const std::string& to) override {
+    const auto source = widenGbk(from);
+    const auto target = widenGbk(to);
+    if (!source || !target) return FileStatus::Failed;
+    if (MoveFileExW(source->c_str(), target->c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return FileStatus::Ok;
+    }
+    return statusFromError(GetLastError());
+  }
+
+  MoveStatus moveFile(const std::string& from, const std::string& to) override {
+    const auto source = widenGbk(from);
+    const auto target = widenGbk(to);
+    if (!source || !target) return MoveStatus::Failed;
+    if (MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH)) return MoveStatus::Moved;
+    switch (GetLastError()) {
+      case ERROR_ALREADY_EXISTS:
+      case ERROR_FILE_EXISTS:
+        return MoveStatus::TargetExists;
+      case ERROR_FILE_NOT_FOUND:
+        return MoveStatus::SourceMissing;
+      default:
+        return MoveStatus::Failed;
+    }
+  }
+
+  FileStatus removeFile(const std::string& path) override {
+    const auto wide = widenGbk(path);
+    if (!wide) return FileStatus::Failed;
+    if (DeleteFileW(wide->c_str())) return FileStatus::Ok;
+    const FileStatus status = statusFromError(GetLastError());
+    return status == FileStatus::NotFound ? FileStatus::Ok : status;
+  }
+
+  bool makeFolders(const std::string& path) override {
+    const auto wide = widenGbk(path);
+    if (!wide || wide->empty()) return false;
+    // Every prefix ending before a separator, then the whole path; prefixes
+    // that are drives or exist already just fail and are passed over.
+    for (std::size_t at = 1; at <= wide->size(); ++at) {
+      if (at == wide->size() || (*wide)[at] == L'\\' || (*wide)[at] == L'/') {
+        CreateDirectoryW(wide->substr(0, at).c_str(), nullptr);
+      }
+    }
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::vector<std::string> listFiles(const std::string& folder) override {
+    std::vector<std::string> names;
+    const auto pattern = widenGbk(folder + "\\*");
+    if (!pattern) return names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(pattern->c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      if (auto name = narrowToGbk(entry.cFileName)) names.push_back(std::move(*name));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+  }
+
+  void pause(std::chrono::milliseconds duration) override {
+    Sleep(static_cast<DWORD>(duration.count()));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> makePlatformFileSystem() { return std::make_unique<Win32FileSystem>(); }
+
+}  // namespace chengyu

@@ -1,0 +1,43 @@
+#include "gbk_win32.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace chengyu {
+namespace {
+constexpr UINT GBK = 936;
+}
+
+std::optional<std::wstring> widenGbk(std::string_view gbk) {
+  if (gbk.empty()) return std::wstring();
+  if (gbk.size() > INT_MAX) return std::nullopt;
+  const int size = static_cast<int>(gbk.size());
+  const int needed = MultiByteToWideChar(GBK, MB_ERR_INVALID_CHARS, gbk.data(), size, nullptr, 0);
+  if (needed <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+  if (MultiByteToWideChar(GBK, MB_ERR_INVALID_CHARS, gbk.data(), size, wide.data(), needed) != needed) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
+std::optional<std::string> narrowToGbk(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  if (text.size() > INT_MAX) return std::nullopt;
+  const int size = static_cast<int>(text.size());
+  BOOL lossy = FALSE;
+  const int needed =
+      WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &lossy);
+  if (needed <= 0 || lossy) return std::nullopt;
+  std::string gbk(static_cast<std::size_t>(needed), '\0');
+  lossy = FALSE;
+  if (WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, gbk.data(), needed, nullptr,
+                          &lossy) != needed ||
+      lossy) {
+    return std::nullopt;
+  }
+  return gbk;
+}
+
+}  // namespace chengyu

@@ -1,0 +1,20 @@
+// Conversions between GBK (code page 936) byte strings and UTF-16, for the
+// Win32 side only. Code page 936 is always named explicitly: the system code
+// page may be anything, and files must match those written on a Chinese
+// system byte for byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chengyu {
+
+// UTF-16 for GBK bytes; nullopt when the bytes are not valid GBK.
+std::optional<std::wstring> widenGbk(std::string_view gbk);
+
+// GBK bytes for UTF-16 text; nullopt when some character has no GBK form
+// (nothing is ever replaced by "?" or a look-alike).
+std::optional<std::string> narrowToGbk(std::wstring_view text);
+
+}  // namespace chengyu

@@ -1,0 +1,47 @@
+#include "text.h"
+
+namespace chengyu {
+namespace {
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreAsciiCase) {
+  if (text.size() - at < needle.size()) return false;
+  for (std::size_t i = 0; i < needle.size(); ++i) {
+    const char a = text[at + i];
+    const char b = needle[i];
+    if (ignoreAsciiCase ? asciiLower(a) != asciiLower(b) : a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string bytesToText(std::string_view bytes) {
+  return std::string(bytes.substr(0, bytes.find('\0')));
+}
+
+std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from,
+                            bool ignoreAsciiCase) {
+  for (std::size_t at = from; at < text.size(); at += isLeadByte(text[at]) ? 2 : 1) {
+    if (matchesAt(text, at, needle, ignoreAsciiCase)) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string> splitText(std::string_view text, std::string_view separator) {
+  std::vector<std::string> members;
+  if (separator.empty()) {  // nothing to split at; guards the loop below
+    if (!text.empty()) members.emplace_back(text);
+    return members;
+  }
+  std::size_t start = 0;
+  for (std::size_t at; (at = findAtCharacter(text, separator, start)) != std::string_view::npos;) {
+    members.emplace_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  if (start < text.size()) members.emplace_back(text.substr(start));
+  return members;
+}
+
+}  // namespace chengyu

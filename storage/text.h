@@ -1,0 +1,34 @@
+// Text helpers shared by the record and the registry.
+//
+// Texts are byte strings in code page 936 (GBK), held in std::string exactly
+// as the files hold them. Characters are stepped over the way the stored
+// files were always read: a byte of 0x80 or above and the byte after it form
+// one character, whatever they are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chengyu {
+
+// True when `byte` starts a two-byte character.
+constexpr bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+// The text that `bytes` spell: everything before the first zero byte.
+std::string bytesToText(std::string_view bytes);
+
+// Byte offset of the first occurrence of `needle` in `text` at or after
+// `from` that begins where a character begins, or npos. `from` must itself be
+// a character boundary. With `ignoreAsciiCase`, the letters A-Z match a-z.
+std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from = 0,
+                            bool ignoreAsciiCase = false);
+
+// Splits `text` at every occurrence of `separator` (which must not be empty)
+// that begins at a character boundary. Empty inner members are kept; the
+// empty tail after a final separator is dropped; the empty text gives no
+// members.
+std::vector<std::string> splitText(std::string_view text, std::string_view separator);
+
+}  // namespace chengyu

@@ -1,0 +1,94 @@
+#include "memory_file_system.h"
+
+namespace chengyu::testing {
+namespace {
+
+class MemoryOutputFile final : public OutputFile {
+ public:
+  MemoryOutputFile(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  std::size_t write(std::string_view data) override {
+    std::string& file = fs_.files[path_];
+    std::size_t n = data.size();
+    if (fs_.targeted(path_) && fs_.shortWriteAfter != std::string::npos) {
+      n = std::min(n, fs_.shortWriteAfter > file.size() ? fs_.shortWriteAfter - file.size() : 0);
+    }
+    file.append(data.substr(0, n));
+    if (fs_.targeted(path_) && fs_.corruptOnWrite && !file.empty()) file.back() ^= 0x01;
+    return n;
+  }
+  bool flush() override { return !(fs_.targeted(path_) && fs_.failFlush); }
+  bool close() override { return !(fs_.targeted(path_) && fs_.failClose); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+};
+
+}  // namespace
+
+bool MemoryFileSystem::targeted(const std::string& path) const {
+  return failOn.empty() || path.ends_with(failOn);
+}
+
+ReadResult MemoryFileSystem::readFile(const std::string& path) {
+  if (readBusyTimes > 0 && targeted(path)) {
+    --readBusyTimes;
+    return {FileStatus::Busy, {}};
+  }
+  if (unreadable.count(path)) return {FileStatus::Failed, {}};
+  const auto it = files.find(path);
+  if (it == files.end()) return {FileStatus::NotFound, {}};
+  return {FileStatus::Ok, it->second};
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
+  if (failCreate && targeted(path)) return nullptr;
+  files[path].clear();
+  return std::make_unique<MemoryOutputFile>(*this, path);
+}
+
+FileStatus MemoryFileSystem::replaceFile(const std::string& from, const std::string& to) {
+  ++replaceCalls;
+  if (targeted(to) && replaceBusyTimes > 0) {
+    --replaceBusyTimes;
+    return FileStatus::Busy;
+  }
+  if (targeted(to) && replaceFails) return FileStatus::Failed;
+  const auto it = files.find(from);
+  if (it == files.end()) return FileStatus::NotFound;
+  files[to] = it->second;
+  files.erase(from);
+  return FileStatus::Ok;
+}
+
+MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string& to) {
+  const auto it = files.find(from);
+  if (it == files.end()) return MoveStatus::SourceMissing;
+  if (files.count(to)) return MoveStatus::TargetExists;
+  files[to] = it->second;
+  files.erase(from);
+  return MoveStatus::Moved;
+}
+
+FileStatus MemoryFileSystem::removeFile(const std::string& path) {
+  files.erase(path);
+  return FileStatus::Ok;
+}
+
+bool MemoryFileSystem::makeFolders(const std::string& path) {
+  folders.insert(path);
+  return true;
+}
+
+std::vector<std::string> MemoryFileSystem::listFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string prefix = folder + "\\";
+  for (const auto& [path, bytes] : files) {
+    if (path.starts_with(prefix) && path.find('\\', prefix.size()) == std::string::npos) {
+      names.push_back(path.substr(prefix.size()));
+    }
+  }
+  return names;
+}
+
+}  // namespace chengyu::testing

@@ -1,0 +1,51 @@
+// The in-memory twin of the files port, for tests and fuzz targets.
+//
+// Files live in a map from path to bytes; folders are implied by the paths
+// made with makeFolders. Every step of a write can be told to fail, so tests
+// can prove that a failure is reported and the old file stays as it was.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+namespace chengyu::testing {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // Files by path, exactly as written.
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;
+
+  // Failures to inject, each for paths ending in `failOn` (empty: any path).
+  std::string failOn;
+  bool failCreate = false;
+  std::size_t shortWriteAfter = std::string::npos;  // bytes written before a write stops
+  bool failFlush = false;
+  bool failClose = false;
+  bool corruptOnWrite = false;  // the disk keeps other bytes than were written
+  int replaceBusyTimes = 0;     // replaceFile answers Busy this many times
+  bool replaceFails = false;
+  int readBusyTimes = 0;        // readFile answers Busy this many times
+  std::set<std::string> unreadable;  // paths whose read fails outright
+
+  std::chrono::milliseconds paused{0};
+  int replaceCalls = 0;
+
+  ReadResult readFile(const std::string& path) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+  FileStatus replaceFile(const std::string& from, const std::string& to) override;
+  MoveStatus moveFile(const std::string& from, const std::string& to) override;
+  FileStatus removeFile(const std::string& path) override;
+  bool makeFolders(const std::string& path) override;
+  std::vector<std::string> listFiles(const std::string& folder) override;
+  void pause(std::chrono::milliseconds duration) override { paused += duration; }
+
+  bool targeted(const std::string& path) const;
+};
+
+}  // namespace chengyu::testing
