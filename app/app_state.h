@@ -30,6 +30,8 @@ class SecretText {
     text_ = std::move(text);
     return *this;
   }
+  SecretText& operator=(std::string_view text) { return *this = std::string(text); }
+  SecretText& operator=(const char* text) { return *this = std::string(text); }
   ~SecretText() { wipe(text_); }
 
   const std::string& str() const { return text_; }

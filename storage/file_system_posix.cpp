@@ -145,9 +145,11 @@ class PosixFileSystem final : public FileSystem {
     std::vector<std::string> names;
     DIR* dir = ::opendir(toPosixPath(folder).c_str());
     if (!dir) return names;
+    const std::string prefix = toPosixPath(folder) + "/";
     while (const dirent* entry = ::readdir(dir)) {
+      struct stat info {};
       const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
     }
     ::closedir(dir);
     return names;

@@ -1,0 +1,62 @@
+// The files port of this platform on a real temporary folder: the operations
+// the storage relies on behave as their contract says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "atomic_file.h"
+#include "file_system.h"
+
+namespace chengyu {
+namespace {
+
+class PlatformFileSystemTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<FileSystem> files = makePlatformFileSystem();
+  std::string root;  // GBK path with "\" separators, as the program builds them
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chengyu-fs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::string path(const std::string& relative) { return root + "\\" + relative; }
+};
+
+TEST_F(PlatformFileSystemTest, MakesFoldersWritesReadsAndLists) {
+  ASSERT_TRUE(files->makeFolders(path("run\\inc")));
+  ASSERT_TRUE(files->makeFolders(path("run\\inc\\")));  // exists already: fine
+  EXPECT_EQ(files->readFile(path("run\\inc\\dat.dll")).status, FileStatus::NotFound);
+  // A GBK name whose second byte is 0x5C, the byte of "\".
+  const std::string name = "\x95\x5C.dll";
+  ASSERT_TRUE(writeWholeFile(*files, path("run\\inc\\" + name), std::string("\0\x01sealed", 8)));
+  EXPECT_EQ(files->readFile(path("run\\inc\\" + name)).bytes, std::string("\0\x01sealed", 8));
+  EXPECT_EQ(files->listFiles(path("run\\inc")), std::vector<std::string>{name});
+  EXPECT_EQ(files->removeFile(path("run\\inc\\" + name)), FileStatus::Ok);
+  EXPECT_EQ(files->removeFile(path("run\\inc\\" + name)), FileStatus::Ok);  // gone already
+  EXPECT_TRUE(files->listFiles(path("run\\inc")).empty());
+}
+
+TEST_F(PlatformFileSystemTest, MoveNeverReplacesAndReportsWhatHappened) {
+  ASSERT_TRUE(files->makeFolders(path("inc")));
+  ASSERT_TRUE(writeWholeFile(*files, path("inc\\a.dll"), "A"));
+  ASSERT_TRUE(writeWholeFile(*files, path("inc\\b.dll"), "B"));
+  EXPECT_EQ(files->moveFile(path("inc\\a.dll"), path("inc\\b.dll")), MoveStatus::TargetExists);
+  EXPECT_EQ(files->readFile(path("inc\\a.dll")).bytes, "A");
+  EXPECT_EQ(files->readFile(path("inc\\b.dll")).bytes, "B");
+  EXPECT_EQ(files->moveFile(path("inc\\a.dll"), path("inc\\c.dll")), MoveStatus::Moved);
+  EXPECT_EQ(files->readFile(path("inc\\c.dll")).bytes, "A");
+  EXPECT_EQ(files->moveFile(path("inc\\a.dll"), path("inc\\d.dll")), MoveStatus::SourceMissing);
+}
+
+TEST_F(PlatformFileSystemTest, ReplacingAFolderFailsAndKeepsIt) {
+  ASSERT_TRUE(files->makeFolders(path("inc\\dat.dll")));  // a folder where the file must go
+  EXPECT_FALSE(writeWholeFile(*files, path("inc\\dat.dll"), "sealed"));
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/inc/dat.dll"));
+  EXPECT_TRUE(files->listFiles(path("inc")).empty());  // no temporary file left
+}
+
+}  // namespace
+}  // namespace chengyu
