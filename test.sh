@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native unit tests under ASan and
+# UBSan, the fuzz targets for a bounded time, both Windows cross builds, and
+# the benchmarks (compiled, not run). Installs missing packages first.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/ensure-packages.sh test
+jobs=$(nproc)
+
+for preset in native win64 win32 bench; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+done
+
+ctest --preset native -j"$jobs"
