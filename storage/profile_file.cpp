@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "text.h"
 
 namespace chengyu {
 namespace {
@@ -22,10 +23,18 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// Letter case is ignored only in single-byte characters: the second byte of a
+// GBK character may be "A" to "Z" or "a" to "z", and 癆 and 癮 are two
+// characters, not one in two cases.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
+    if (isLeadByte(x)) {
+      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+      ++i;
+      continue;
+    }
     if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
     if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
     if (x != y) return false;
