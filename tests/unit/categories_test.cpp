@@ -1,0 +1,232 @@
+// User categories: how the registry section is listed, which names it can
+// hold, registering and unregistering, the category files, and writes that
+// fail without harming what is on disk.
+#include "categories.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cipher.h"
+#include "memory_file_system.h"
+
+namespace chengyu {
+namespace {
+
+using testing::MemoryFileSystem;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+const std::string INC = "C:\\run\\inc";
+const std::string CONFIG = INC + "\\config.ini";
+constexpr std::string_view KEY = "q:\\";
+
+const std::string FENLEI = "\xB7\xD6\xC0\xE0";                  // 分类
+const std::string MORENFENLEI = "\xC4\xAC\xC8\xCF\xB7\xD6\xC0\xE0";  // 默认分类
+const std::string XIAO = "\x87\x5B";  // 嘯, whose second byte is "["
+const std::string LAO = "\xB0\x41";   // 癆, whose second byte is "A"
+const std::string YIN = "\xB0\x61";   // 癮, whose second byte is "a"
+
+Rows rowsOf(const std::vector<ProfileRow>& rows) {
+  Rows out;
+  for (const ProfileRow& row : rows) out.emplace_back(row.key, row.value);
+  return out;
+}
+
+TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
+  struct Case {
+    const char* what;
+    std::string file;
+    Rows rows;
+  } cases[] = {
+      {"no header", "[other]\r\na=a\r\n", {}},
+      {"header only", "[type]", {}},
+      {"between other sections", "[other]\r\nx=1\r\n[type]\r\na=a\r\n[more]\r\ny=2\r\n", {{"a", "a"}}},
+      {"hand-edited header in another case", "[TYPE]\r\na=a\r\n", {{"a", "a"}}},
+      {"lines without = or starting with = skipped", "[type]\r\nabc\r\n=x\r\n\r\nb=b\r\n", {{"b", "b"}}},
+      {"leading space kept in the key", "[type]\r\n a=a\r\n", {{" a", "a"}}},
+      {"repeated key listed twice with its first value", "[type]\r\na=1\r\na=2\r\n",
+       {{"a", "1"}, {"a", "1"}}},
+      {"[ inside a line ends the body", "[type]\r\na=a\r\nb[1=b[1\r\nc=c\r\n", {{"a", "a"}}},
+      {"[ in a value ends the body, the reader still gives the value", "[type]\r\na=a[\r\nc=c\r\n",
+       {{"a", "a["}}},
+      {"= in a name", "[type]\r\na=b=a=b\r\n", {{"a", "b=a=b"}}},
+      {"last line without line break", "[type]\r\na=a\r\nb=b", {{"a", "a"}, {"b", "b"}}},
+      {"text ends at a zero byte", std::string("[type]\r\na=a\r\n\0b=b\r\n", 19), {{"a", "a"}}},
+      {"GBK second byte [ does not end the body", "[type]\r\n" + XIAO + "=" + XIAO + "\r\nb=b\r\n",
+       {{XIAO, XIAO}, {"b", "b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rowsOf(enumerateSection(c.file, CATEGORY_SECTION)), c.rows);
+  }
+}
+
+TEST(RegistryLineListsBack, RefusesNamesTheRegistryCannotHold) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool holdable;
+  } cases[] = {
+      {"empty", "", false},
+      {"blank", " ", false},
+      {"holding =", "a=b", false},
+      {"holding [", "a[b", false},
+      {"starting with [", "[a", false},
+      {"holding CR LF", "a\r\nb", false},
+      {"holding LF", "a\nb", false},
+      {"leading blank", " a", false},
+      {"leading tab", "\ta", false},
+      {"trailing blank, which could not be removed again", "a ", false},
+      {"ending in a lone byte 0x80 that swallows the line break", "a\x80", false},
+      {"holding a zero byte", std::string("a\0b", 3), false},
+      {"longer than a value can be", std::string(10240, 'a'), false},
+      {"plain", "abc", true},
+      {"inner blank", "a b", true},
+      {"holding ] and ;", "a];b", true},
+      {"Chinese", FENLEI, true},
+      {"Chinese, longer", MORENFENLEI, true},
+      {"Chinese with second byte [", XIAO, true},
+      {"Chinese with second byte A", LAO, true},
+      {"the main data file's stem is not refused here", "dat", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(registryLineListsBack(c.name), c.holdable);
+  }
+}
+
+class CategoriesTest : public ::testing::Test {
+ protected:
+  MemoryFileSystem fs;
+
+  void registerAll(const Names& names) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(registerCategory(fs, CONFIG, name), RegistryWrite::Written) << name;
+    }
+  }
+  Names listed() { return listCategories(fs, CONFIG); }
+};
+
+TEST_F(CategoriesTest, MissingConfigListsNothing) { EXPECT_EQ(listed(), Names{}); }
+
+TEST_F(CategoriesTest, RegisteredNamesListInOrderAndReRegisteringKeepsThePlace) {
+  registerAll({"a", FENLEI, LAO, YIN, "b", "a"});
+  EXPECT_EQ(listed(), (Names{"a", FENLEI, LAO, YIN, "b"}));
+  EXPECT_EQ(fs.files.at(CONFIG), "[type]\r\na=a\r\n" + FENLEI + "=" + FENLEI + "\r\n" + LAO + "=" + LAO +
+                                     "\r\n" + YIN + "=" + YIN + "\r\nb=b\r\n");
+}
+
+TEST_F(CategoriesTest, UnregisterRemovesOnlyThatName) {
+  registerAll({"a", LAO, YIN, "b"});
+  EXPECT_TRUE(unregisterCategory(fs, CONFIG, LAO));
+  EXPECT_TRUE(unregisterCategory(fs, CONFIG, "missing"));
+  EXPECT_EQ(listed(), (Names{"a", YIN, "b"}));
+}
+
+TEST_F(CategoriesTest, RenameMovesTheNameToTheEnd) {
+  registerAll({"a", "b", "c"});
+  ASSERT_TRUE(unregisterCategory(fs, CONFIG, "a"));
+  registerAll({MORENFENLEI});
+  EXPECT_EQ(listed(), (Names{"b", "c", MORENFENLEI}));
+}
+
+TEST_F(CategoriesTest, AnUnholdableNameWritesNothing) {
+  EXPECT_EQ(registerCategory(fs, CONFIG, "a=b"), RegistryWrite::Unholdable);
+  EXPECT_TRUE(fs.files.empty());
+  registerAll({"a"});
+  const std::string before = fs.files.at(CONFIG);
+  EXPECT_EQ(registerCategory(fs, CONFIG, "x[y"), RegistryWrite::Unholdable);
+  EXPECT_EQ(fs.files.at(CONFIG), before);
+}
+
+TEST_F(CategoriesTest, AnUnreadableConfigIsNeverRewritten) {
+  fs.files[CONFIG] = "[type]\r\na=a\r\n";
+  fs.unreadable.insert(CONFIG);
+  EXPECT_EQ(registerCategory(fs, CONFIG, "b"), RegistryWrite::Failed);
+  EXPECT_FALSE(unregisterCategory(fs, CONFIG, "a"));
+  EXPECT_EQ(fs.files, (std::map<std::string, std::string>{{CONFIG, "[type]\r\na=a\r\n"}}));
+}
+
+TEST_F(CategoriesTest, FailedWritesLeaveEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    void (*inject)(MemoryFileSystem&);
+  } cases[] = {
+      {"create fails", [](MemoryFileSystem& f) { f.failCreate = true; }},
+      {"short write", [](MemoryFileSystem& f) { f.shortWriteAfter = 5; }},
+      {"flush fails", [](MemoryFileSystem& f) { f.failFlush = true; }},
+      {"close fails", [](MemoryFileSystem& f) { f.failClose = true; }},
+      {"disk keeps other bytes", [](MemoryFileSystem& f) { f.corruptOnWrite = true; }},
+      {"replace fails", [](MemoryFileSystem& f) { f.replaceFails = true; }},
+      {"target stays busy", [](MemoryFileSystem& f) { f.replaceBusyTimes = 1000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.files[CONFIG] = "[type]\r\na=a\r\n" + FENLEI + "=" + FENLEI + "\r\n";
+    files.files[categoryFilePath(INC, "a")] = seal("old notes", KEY);
+    const auto before = files.files;
+    c.inject(files);
+    EXPECT_EQ(registerCategory(files, CONFIG, "b"), RegistryWrite::Failed);
+    EXPECT_FALSE(unregisterCategory(files, CONFIG, "a"));
+    EXPECT_FALSE(writeCategoryFile(files, INC, "a", "new notes", KEY));
+    EXPECT_EQ(files.files, before);
+  }
+}
+
+TEST_F(CategoriesTest, NotesRoundTripThroughTheSealedFile) {
+  const std::string notes = "QQ: 12345\r\n" + FENLEI + ": abc";
+  ASSERT_TRUE(writeCategoryFile(fs, INC, FENLEI, notes, KEY));
+  EXPECT_EQ(fs.files.at(INC + "\\" + FENLEI + ".dll"), seal(notes, KEY));
+  EXPECT_EQ(readCategoryFile(fs, INC, FENLEI, KEY), notes);
+}
+
+TEST_F(CategoriesTest, EmptyNotesAreAZeroByteFileThatReadsBackEmpty) {
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "a", "old notes", KEY));
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "a", "", KEY));
+  EXPECT_EQ(fs.files.at(INC + "\\a.dll"), "");
+  EXPECT_EQ(readCategoryFile(fs, INC, "a", KEY), "");
+}
+
+TEST_F(CategoriesTest, MissingOrUnsealableFilesReadAsEmptyNotes) {
+  const std::string sealed = seal("some notes", KEY);  // two blocks
+  fs.files[categoryFilePath(INC, "cut")] = sealed.substr(0, sealed.size() - 1);
+  fs.files[categoryFilePath(INC, "first block")] = sealed.substr(0, 8);  // length word says 10
+  for (const char* name : {"missing", "cut", "first block"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readCategoryFile(fs, INC, name, KEY), "");
+  }
+}
+
+TEST_F(CategoriesTest, RenameMovesTheFileButNeverReplacesOne) {
+  const std::string a = categoryFilePath(INC, "a"), b = categoryFilePath(INC, "b");
+  const std::string c = categoryFilePath(INC, FENLEI);
+  fs.files[a] = seal("notes of a", KEY);
+  fs.files[b] = seal("notes of b", KEY);
+  const auto before = fs.files;
+
+  EXPECT_EQ(renameCategoryFile(fs, INC, "a", "b"), MoveStatus::TargetExists);
+  EXPECT_EQ(renameCategoryFile(fs, INC, "missing", FENLEI), MoveStatus::SourceMissing);
+  EXPECT_EQ(fs.files, before);
+
+  EXPECT_EQ(renameCategoryFile(fs, INC, "a", FENLEI), MoveStatus::Moved);
+  EXPECT_EQ(fs.files.count(a), 0u);
+  EXPECT_EQ(readCategoryFile(fs, INC, FENLEI, KEY), "notes of a");
+  EXPECT_EQ(fs.files.at(b), before.at(b));
+}
+
+TEST_F(CategoriesTest, DeleteRemovesTheFileAndAMissingOneIsNoError) {
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "a", "notes", KEY));
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "b", "notes", KEY));
+  EXPECT_TRUE(deleteCategoryFile(fs, INC, "a"));
+  EXPECT_TRUE(deleteCategoryFile(fs, INC, "a"));
+  EXPECT_EQ(fs.files.count(categoryFilePath(INC, "a")), 0u);
+  EXPECT_EQ(fs.files.count(categoryFilePath(INC, "b")), 1u);
+}
+
+}  // namespace
+}  // namespace chengyu
