@@ -67,7 +67,8 @@ std::optional<std::string_view> sectionOf(const Line& line) {
   std::string_view s = trimLeft(line.body);
   if (!s.starts_with('[')) return std::nullopt;
   s.remove_prefix(1);
-  return trim(s.substr(0, s.find(']')));
+  // The second byte of a two-byte character may be 0x5D, the byte of "]".
+  return trim(s.substr(0, findAtCharacter(s, "]")));
 }
 
 struct Entry {

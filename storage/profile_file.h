@@ -2,7 +2,8 @@
 //
 // They keep the behaviour of the Windows profile functions that matters to
 // the category registry, without their conversion through the system code
-// page: section and key names match ignoring the case of ASCII letters;
+// page: section and key names match ignoring the case of ASCII letters in
+// single-byte characters;
 // blanks around names and values in the file are not part of them; a value
 // read is at most 10239 bytes; writes replace a key where it stands, add a
 // new key after the section's last key, create a missing section or file,
