@@ -49,6 +49,8 @@ TEST(ProfileRead, FindsTheValueOfAKeyInItsSection) {
       // 癆 and 癮 differ only in a second byte that is "A" or "a"; they are two
       // characters, not one in two letter cases.
       {"GBK second bytes are not letters", "[type]\r\n\xB0\x41=1\r\n", "type", "\xB0\x61", ""},
+      // 乚 ends in 0x5D, the byte of "]": the section name runs on past it.
+      {"GBK second byte ] inside a section name", "[\x81\x5D\x81\x5D]\r\na=1\r\n", "\x81\x5D\x81\x5D", "a", "1"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
