@@ -5,7 +5,8 @@
 // half is rotated left by one bit, so that every group of six expanded bits
 // can be cut out with a shift and a mask, and the S-boxes are merged with the
 // permutation P into eight tables of 64 words (built at compile time from the
-// standard's own tables). The key schedule runs bit by bit, once per call.
+// standard's own tables). Blocks go through the rounds four at a time (see
+// applyToBlocks). The key schedule runs bit by bit, once per call.
 #include "des.h"
 
 #include <bit>
@@ -127,6 +128,61 @@ inline std::uint32_t feistel(std::uint32_t right, std::uint32_t key1, std::uint3
          SP[5][(b >> 8) & 63] | SP[7][b & 63];
 }
 
+// The initial permutation, leaving both halves rotated left by one bit.
+inline void initialPermutation(std::uint32_t& left, std::uint32_t& right) {
+  swapBits(left, right, 4, 0x0F0F0F0Fu);
+  swapBits(left, right, 16, 0x0000FFFFu);
+  swapBits(right, left, 2, 0x33333333u);
+  swapBits(right, left, 8, 0x00FF00FFu);
+  right = std::rotl(right, 1);
+  const std::uint32_t t = (left ^ right) & 0xAAAAAAAAu;
+  left ^= t;
+  right ^= t;
+  left = std::rotl(left, 1);
+}
+
+// The final permutation, the inverse of the initial one, from rotated halves.
+inline void finalPermutation(std::uint32_t& left, std::uint32_t& right) {
+  right = std::rotr(right, 1);
+  const std::uint32_t t = (left ^ right) & 0xAAAAAAAAu;
+  left ^= t;
+  right ^= t;
+  left = std::rotr(left, 1);
+  swapBits(left, right, 8, 0x00FF00FFu);
+  swapBits(left, right, 2, 0x33333333u);
+  swapBits(right, left, 16, 0x0000FFFFu);
+  swapBits(right, left, 4, 0x0F0F0F0Fu);
+}
+
+// Runs N consecutive blocks through the rounds in place. Each round of one block waits on
+// the round before it, so a lone block leaves the processor idle most of the
+// time; taking the blocks through the rounds side by side lets their
+// independent lookups overlap. Every block is still enciphered by itself.
+template <std::size_t N>
+inline void applyToBlocks(const std::array<std::uint32_t, 32>& words, std::uint8_t* data) {
+  std::uint32_t left[N];
+  std::uint32_t right[N];
+  for (std::size_t i = 0; i < N; ++i) {
+    left[i] = loadBigEndian(data + 8 * i);
+    right[i] = loadBigEndian(data + 8 * i + 4);
+    initialPermutation(left[i], right[i]);
+  }
+  for (std::size_t round = 0; round < 16; round += 2) {
+    for (std::size_t i = 0; i < N; ++i) {
+      left[i] ^= feistel(right[i], words[2 * round], words[2 * round + 1]);
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      right[i] ^= feistel(left[i], words[2 * round + 2], words[2 * round + 3]);
+    }
+  }
+  // The halves leave exchanged, as the last round does not swap them.
+  for (std::size_t i = 0; i < N; ++i) {
+    finalPermutation(left[i], right[i]);
+    storeBigEndian(data + 8 * i, right[i]);
+    storeBigEndian(data + 8 * i + 4, left[i]);
+  }
+}
+
 }  // namespace
 
 KeySchedule::KeySchedule(const Key& key, Direction direction) {
@@ -158,40 +214,13 @@ KeySchedule::KeySchedule(const Key& key, Direction direction) {
 }
 
 void KeySchedule::apply(std::uint8_t* data, std::size_t blockCount) const {
-  for (std::size_t n = 0; n < blockCount; ++n, data += 8) {
-    std::uint32_t left = loadBigEndian(data);
-    std::uint32_t right = loadBigEndian(data + 4);
-
-    // Initial permutation, leaving both halves rotated left by one bit.
-    swapBits(left, right, 4, 0x0F0F0F0Fu);
-    swapBits(left, right, 16, 0x0000FFFFu);
-    swapBits(right, left, 2, 0x33333333u);
-    swapBits(right, left, 8, 0x00FF00FFu);
-    right = std::rotl(right, 1);
-    std::uint32_t t = (left ^ right) & 0xAAAAAAAAu;
-    left ^= t;
-    right ^= t;
-    left = std::rotl(left, 1);
-
-    for (int round = 0; round < 16; round += 2) {
-      left ^= feistel(right, words_[2 * round], words_[2 * round + 1]);
-      right ^= feistel(left, words_[2 * round + 2], words_[2 * round + 3]);
-    }
-
-    // Final permutation (the inverse of the initial one), halves exchanged.
-    right = std::rotr(right, 1);
-    t = (left ^ right) & 0xAAAAAAAAu;
-    left ^= t;
-    right ^= t;
-    left = std::rotr(left, 1);
-    swapBits(left, right, 8, 0x00FF00FFu);
-    swapBits(left, right, 2, 0x33333333u);
-    swapBits(right, left, 16, 0x0000FFFFu);
-    swapBits(right, left, 4, 0x0F0F0F0Fu);
-
-    storeBigEndian(data, right);
-    storeBigEndian(data + 4, left);
+  // Four at a time measured fastest on x86-64: two still leave the processor
+  // waiting, eight no longer fit its registers.
+  constexpr std::size_t GROUP = 4;
+  for (; blockCount >= GROUP; blockCount -= GROUP, data += 8 * GROUP) {
+    applyToBlocks<GROUP>(words_, data);
   }
+  for (; blockCount > 0; --blockCount, data += 8) applyToBlocks<1>(words_, data);
 }
 
 }  // namespace chengyu::des
