@@ -13,4 +13,9 @@ for preset in native win64 win32 bench; do
   cmake --build --preset "$preset" -j"$jobs"
 done
 
-ctest --preset native -j"$jobs"
+# clang 14's AddressSanitizer cannot map its shadow memory when the kernel
+# randomises addresses with more bits than it expects; without address
+# randomisation the sanitized tests run everywhere.
+run=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
+"${run[@]}" ctest --preset native -j"$jobs"

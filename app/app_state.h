@@ -28,6 +28,7 @@ class SecretText {
   SecretText& operator=(std::string text) {
     wipe(text_);
     text_ = std::move(text);
+    wipe(text);  // a short text's bytes stay in the moved-from string
     return *this;
   }
   SecretText& operator=(std::string_view text) { return *this = std::string(text); }

@@ -5,8 +5,8 @@
 namespace chengyu {
 namespace {
 
-// Ten tries with 150 ms between them: about 1.5 s for a busy file.
-constexpr int ATTEMPTS = 10;
+// Eleven tries with 150 ms between them: 1.5 s for a busy file.
+constexpr int ATTEMPTS = 11;
 constexpr std::chrono::milliseconds RETRY_PAUSE{150};
 
 // Runs `attempt` until it is not Busy or the tries are used up.
@@ -54,7 +54,7 @@ bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view
 CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to) {
   const ReadResult source = readWholeFile(files, from);
   if (source.status == FileStatus::NotFound) return CopyStatus::SourceMissing;
-  if (source.status != FileStatus::Ok) return CopyStatus::Failed;
+  if (source.status != FileStatus::Ok) return CopyStatus::SourceUnreadable;
   return writeWholeFile(files, to, source.bytes) ? CopyStatus::Copied : CopyStatus::Failed;
 }
 

@@ -25,7 +25,12 @@ ReadResult readWholeFile(FileSystem& files, const std::string& path);
 // `path` is as it was before, byte for byte, and no temporary file is left.
 [[nodiscard]] bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes);
 
-enum class CopyStatus { Copied, SourceMissing, Failed };
+enum class CopyStatus {
+  Copied,
+  SourceMissing,
+  SourceUnreadable,  // the source exists but could not be read
+  Failed,            // the copy could not be written
+};
 
 // Copies a whole file onto `to` (replacing it) by the same safe road.
 [[nodiscard]] CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to);

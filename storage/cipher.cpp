@@ -13,10 +13,12 @@ namespace {
 constexpr std::size_t BLOCK = 8;
 constexpr std::size_t LENGTH_WORD = 4;
 
-// The stored key keeps its bits in the opposite order to the DES standard:
-// the least significant bit of each byte is the standard's first key bit.
-des::Key mirroredDesKey(std::string_view password) {
-  des::Key key = foldKey(password);
+std::uint8_t* bytesOf(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
+
+}  // namespace
+
+std::array<std::uint8_t, 8> desKeyOf(std::string_view password) {
+  std::array<std::uint8_t, 8> key = foldKey(password);
   for (auto& byte : key) {
     std::uint8_t mirrored = 0;
     for (int bit = 0; bit < 8; ++bit) {
@@ -26,10 +28,6 @@ des::Key mirroredDesKey(std::string_view password) {
   }
   return key;
 }
-
-std::uint8_t* bytesOf(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
-
-}  // namespace
 
 std::array<std::uint8_t, 8> foldKey(std::string_view password) {
   std::array<std::uint8_t, 8> key{};
@@ -51,7 +49,7 @@ std::string seal(std::string_view plain, std::string_view password) {
     frame[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   }
   std::memcpy(frame.data() + LENGTH_WORD, plain.data(), plain.size());
-  des::KeySchedule(mirroredDesKey(password), des::KeySchedule::Direction::Encrypt)
+  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Encrypt)
       .apply(bytesOf(frame), frameSize / BLOCK);
   return frame;
 }
@@ -60,7 +58,7 @@ std::string unseal(std::string_view sealed, std::string_view password) {
   const std::size_t size = sealed.size();
   if (size == 0 || size % BLOCK != 0) return {};
   std::string frame(sealed);
-  des::KeySchedule(mirroredDesKey(password), des::KeySchedule::Direction::Decrypt)
+  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Decrypt)
       .apply(bytesOf(frame), size / BLOCK);
   std::uint32_t word = 0;
   for (std::size_t i = 0; i < LENGTH_WORD; ++i) {

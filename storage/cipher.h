@@ -20,6 +20,11 @@ namespace chengyu {
 // XORed into key byte i mod 8. The empty password gives the all-zero key.
 std::array<std::uint8_t, 8> foldKey(std::string_view password);
 
+// The standard DES key (FIPS bit order) that the cipher uses for `password`:
+// foldKey's bytes with their bits mirrored, since the stored files keep the
+// standard's first key bit in the lowest bit of each byte.
+std::array<std::uint8_t, 8> desKeyOf(std::string_view password);
+
 // Seals `plain` under `password`. Empty input gives empty output; any other
 // input gives ceil((size + 4) / 8) * 8 bytes. Never answers non-empty input
 // with empty bytes: a failure to allocate propagates as std::bad_alloc, and

@@ -3,7 +3,7 @@
 // The key is the standard 8-byte DES key: byte 0 holds key bits 1 to 8, most
 // significant bit first; the low bit of each byte is a parity bit and has no
 // effect. Callers that keep their key bits in another order reorder them
-// before building a DesKeySchedule.
+// before building a KeySchedule.
 #pragma once
 
 #include <array>

@@ -7,6 +7,11 @@
 namespace chengyu {
 namespace {
 
+bool isFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FileStatus statusFromError(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -68,7 +73,11 @@ class Win32FileSystem final : public FileSystem {
     HandleGuard file(CreateFileW(wide->c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return {statusFromError(GetLastError()), {}};
+    if (file.get() == INVALID_HANDLE_VALUE) {
+      // Access is denied to a folder for good, not for a moment.
+      const DWORD error = GetLastError();
+      return {isFolder(*wide) ? FileStatus::Failed : statusFromError(error), {}};
+    }
     ReadResult result{FileStatus::Ok, {}};
     char buffer[65536];
     for (;;) {
@@ -99,7 +108,8 @@ class Win32FileSystem final : public FileSystem {
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return FileStatus::Ok;
     }
-    return statusFromError(GetLastError());
+    const DWORD error = GetLastError();
+    return isFolder(*target) ? FileStatus::Failed : statusFromError(error);
   }
 
   MoveStatus moveFile(const std::string& from, const std::string& to) override {
@@ -112,6 +122,7 @@ class Win32FileSystem final : public FileSystem {
       case ERROR_FILE_EXISTS:
         return MoveStatus::TargetExists;
       case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
         return MoveStatus::SourceMissing;
       default:
         return MoveStatus::Failed;

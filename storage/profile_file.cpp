@@ -23,25 +23,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Letter case is ignored only in single-byte characters: the second byte of a
-// GBK character may be "A" to "Z" or "a" to "z", and 癆 and 癮 are two
-// characters, not one in two cases.
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (isLeadByte(x)) {
-      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-      ++i;
-      continue;
-    }
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // One line of the file: `raw` with its line break, `body` without it.
 struct Line {
   std::string_view raw;
@@ -140,8 +121,8 @@ std::string sectionHeader(std::string_view section) {
 }
 
 std::string profileValue(std::string_view fileBytes, std::string_view section, std::string_view key) {
-  section = trimLeft(section);
-  key = trimLeft(key);
+  section = trim(section);
+  key = trim(key);
   if (section.empty() || key.empty()) return {};
   const std::vector<Line> lines = splitLines(fileBytes);
   const auto span = findSection(lines, section);
@@ -154,8 +135,8 @@ std::string profileValue(std::string_view fileBytes, std::string_view section, s
 
 std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
                              std::optional<std::string_view> value) {
-  section = trimLeft(section);
-  key = trimLeft(key);
+  section = trim(section);
+  key = trim(key);
   if (section.empty() || key.empty()) return std::string(fileBytes);
   const std::vector<Line> lines = splitLines(fileBytes);
   const auto span = findSection(lines, section);

@@ -23,8 +23,9 @@ namespace chengyu {
 std::string sectionHeader(std::string_view section);
 
 // The pure forms, on a file's bytes. Leading bytes up to 0x20 are removed
-// from `section` and `key`; if one is then empty, the value is empty and the
-// file stays as it is.
+// from `section` and `key`, and trailing ones too, since names in the file
+// never keep them; if one is then empty, the value is empty and the file
+// stays as it is.
 std::string profileValue(std::string_view fileBytes, std::string_view section, std::string_view key);
 std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
                              std::optional<std::string_view> value);

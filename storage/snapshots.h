@@ -16,7 +16,9 @@ namespace chengyu {
 std::string FormatTimeStamp(Clock& clock);
 
 // Copies `dataPath` to `backupDir`\Save_<stamp>, replacing a file of that
-// name. A missing data file copies nothing (SourceMissing).
+// name. A missing data file copies nothing (SourceMissing). A data file that
+// exists but cannot be read gives SourceUnreadable: a caller about to replace
+// it should not, since neither a backup nor its content could be had.
 CopyStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath,
                         const std::string& backupDir);
 

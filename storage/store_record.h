@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "wipe.h"
 
 namespace chengyu {
 
@@ -17,12 +18,17 @@ inline constexpr std::string_view FIELD_SEPARATOR = "***{***}**";
 inline constexpr std::string_view TRUE_TEXT = "\xD5\xE6";
 inline constexpr std::string_view FALSE_TEXT = "\xBC\xD9";
 
+// Holds notes and the password: every field is wiped when the record goes.
 struct StoreRecord {
   std::string content;        // notes of the reserved categories
   std::string bindFlag;       // TRUE_TEXT, FALSE_TEXT or empty
   std::string idleCloseFlag;  // TRUE_TEXT, FALSE_TEXT or empty
   std::string title;          // caption; empty means the default one
   std::string password;       // login password; empty means none stored
+
+  ~StoreRecord() {
+    for (std::string* field : {&content, &bindFlag, &idleCloseFlag, &title, &password}) wipe(*field);
+  }
 };
 
 // The record's text: the five fields in order, FIELD_SEPARATOR between them.

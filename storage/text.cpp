@@ -7,15 +7,24 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreAsciiCase) {
   if (text.size() - at < needle.size()) return false;
-  for (std::size_t i = 0; i < needle.size(); ++i) {
-    const char a = text[at + i];
-    const char b = needle[i];
-    if (ignoreAsciiCase ? asciiLower(a) != asciiLower(b) : a != b) return false;
-  }
-  return true;
+  const std::string_view candidate = text.substr(at, needle.size());
+  return ignoreAsciiCase ? equalIgnoringAsciiCase(candidate, needle) : candidate == needle;
 }
 
 }  // namespace
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (isLeadByte(a[i])) {
+      if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+      ++i;
+    } else if (asciiLower(a[i]) != asciiLower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::string bytesToText(std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));

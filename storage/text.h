@@ -19,6 +19,11 @@ constexpr bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >
 // The text that `bytes` spell: everything before the first zero byte.
 std::string bytesToText(std::string_view bytes);
 
+// True when `a` and `b` are the same text but for the letter case of A-Z in
+// single-byte characters. The second byte of a two-byte character may look
+// like a letter; it is compared exactly.
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Byte offset of the first occurrence of `needle` in `text` at or after
 // `from` that begins where a character begins, or npos. `from` must itself be
 // a character boundary. With `ignoreAsciiCase`, the letters A-Z match a-z.

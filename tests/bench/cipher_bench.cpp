@@ -10,7 +10,7 @@
 
 #include "cipher.h"
 #include "cipher_sizes.h"
-#include "openssl_des_ecb.h"
+#include "openssl_des.h"
 
 namespace chengyu::bench {
 namespace {
@@ -22,20 +22,6 @@ std::string randomBytes(std::size_t size) {
   std::string bytes(size, '\0');
   for (auto& byte : bytes) byte = static_cast<char>(random() & 0xFF);
   return bytes;
-}
-
-// The key OpenSSL needs for the same cipher: the folded password with the
-// bits of each byte reversed into the standard's order.
-std::array<std::uint8_t, 8> standardKey(std::string_view password) {
-  std::array<std::uint8_t, 8> key = foldKey(password);
-  for (auto& byte : key) {
-    std::uint8_t reversed = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (byte & (1u << bit)) reversed |= static_cast<std::uint8_t>(0x80u >> bit);
-    }
-    byte = reversed;
-  }
-  return key;
 }
 
 // What seal enciphers: the length word, the bytes, zero fill to a block.
@@ -54,7 +40,7 @@ const std::uint8_t* bytesOf(const std::string& s) {
 // same work), then again and again under the clock.
 void runOpenssl(benchmark::State& state, bool encrypt, const std::string& input,
                 const std::string& expected, std::size_t plainSize) {
-  OpensslDesEcb des(standardKey(PASSWORD), encrypt);
+  testing::OpensslDesEcb des(desKeyOf(PASSWORD), encrypt);
   std::string out(input.size(), '\0');
   auto* outBytes = reinterpret_cast<std::uint8_t*>(out.data());
   if (!des.apply(bytesOf(input), outBytes, input.size()) || out != expected) {

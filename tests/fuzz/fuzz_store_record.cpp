@@ -13,6 +13,14 @@
 namespace {
 constexpr std::string_view KEY = "q:\\";
 const std::string DATA_PATH = "run\\inc\\dat.dll";
+
+// True when stepping through `text` by characters ends on a lone lead byte,
+// which would take the next byte (a separator's first "*") as its partner.
+bool lastCharacterIsHalf(std::string_view text) {
+  std::size_t at = 0;
+  while (at + 1 < text.size()) at += chengyu::isLeadByte(text[at]) ? 2 : 1;
+  return at + 1 == text.size() && chengyu::isLeadByte(text[at]);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,11 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            &record.password};
   for (std::size_t i = 0; i < parts.size() && i < 5; ++i) *fields[i] = parts[i];
   files.files.clear();
-  if (chengyu::writeStoreRecord(files, DATA_PATH, record, KEY) == chengyu::RecordWrite::Written) {
+  const auto written = chengyu::writeStoreRecord(files, DATA_PATH, record, KEY);
+  if (written == chengyu::RecordWrite::Written) {
     const auto members = chengyu::readStoreRecord(files, DATA_PATH, KEY);
-    if (members.size() != 5 || members[0] != record.content || members[4] != record.password) {
+    if (members.size() != 5 || members[0] != record.content || members[1] != record.bindFlag ||
+        members[2] != record.idleCloseFlag || members[3] != record.title ||
+        members[4] != record.password) {
       std::abort();
     }
   }
+  // A record with nothing that could disturb the splitting must be written:
+  // every separator holds a "{", so fields without one cannot hide or fake a
+  // separator, unless a field but the last ends in half a character.
+  bool plain = !record.password.empty();
+  for (const std::string* field : fields) {
+    if (field->find('{') != std::string::npos || field->find('\0') != std::string::npos ||
+        (field != &record.password && lastCharacterIsHalf(*field))) {
+      plain = false;
+    }
+  }
+  if (plain && written != chengyu::RecordWrite::Written) std::abort();
   return 0;
 }

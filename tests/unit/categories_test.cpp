@@ -46,6 +46,11 @@ TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
       {"header only", "[type]", {}},
       {"between other sections", "[other]\r\nx=1\r\n[type]\r\na=a\r\n[more]\r\ny=2\r\n", {{"a", "a"}}},
       {"hand-edited header in another case", "[TYPE]\r\na=a\r\n", {{"a", "a"}}},
+      // The listing takes the exact header; the reader, matching any case,
+      // looks in the first section and finds no value there.
+      {"the exact header wins over one in another case", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n",
+       {{"a", ""}}},
+      {"a key with a trailing blank reads its value", "[type]\r\na =v\r\n", {{"a ", "v"}}},
       {"lines without = or starting with = skipped", "[type]\r\nabc\r\n=x\r\n\r\nb=b\r\n", {{"b", "b"}}},
       {"leading space kept in the key", "[type]\r\n a=a\r\n", {{" a", "a"}}},
       {"repeated key listed twice with its first value", "[type]\r\na=1\r\na=2\r\n",

@@ -68,6 +68,17 @@ TEST(Cipher, LengthWordOutsideTheFrameWindowUnsealsToNothing) {
   }
 }
 
+TEST(Cipher, EightByteFrameCarriesOneToFourBytes) {
+  const std::string plain = "abcd";
+  const std::pair<std::int32_t, bool> cases[] = {
+      {0, false}, {1, true}, {4, true}, {5, false}, {INT32_MIN, false}};
+  for (const auto& [word, accepted] : cases) {
+    const std::string sealed = opensslDesEcb(ZERO_KEY, frameOf(plain, word, 8));
+    EXPECT_EQ(unseal(sealed, ""), accepted ? plain.substr(0, static_cast<std::size_t>(word)) : "")
+        << "length word " << word;
+  }
+}
+
 TEST(Cipher, FillBytesAreNotExamined) {
   std::string frame = frameOf("abcdef", 6, 16);
   frame.replace(10, 6, "FILLED");
@@ -82,7 +93,8 @@ TEST(Cipher, SealIsStandardDesEcbOfTheFrameUnderTheFoldedMirroredKey) {
   EXPECT_EQ(seal(plain, ""), opensslDesEcb(ZERO_KEY, frame));
   EXPECT_EQ(seal(plain, "abcdefghabcdefgh"), opensslDesEcb(ZERO_KEY, frame));
   // The store key "q:\" folds to 71 3A 5C; mirrored, 8E 5C 3A.
-  EXPECT_EQ(seal(plain, "q:\\"), opensslDesEcb({0x8E, 0x5C, 0x3A, 0, 0, 0, 0, 0}, frame));
+  EXPECT_EQ(desKeyOf("q:\\"), (std::array<std::uint8_t, 8>{0x8E, 0x5C, 0x3A, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(seal(plain, "q:\\"), opensslDesEcb(desKeyOf("q:\\"), frame));
   // The lowest bit of a key byte is the standard's first key bit.
   EXPECT_EQ(seal(plain, "\x01"), opensslDesEcb({0x80, 0, 0, 0, 0, 0, 0, 0}, frame));
 }

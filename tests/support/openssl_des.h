@@ -1,5 +1,6 @@
-// OpenSSL's single DES in ECB mode, set up once so that a benchmark times
-// only the enciphering. OpenSSL 3 keeps DES in its legacy provider.
+// OpenSSL's single DES in ECB mode: the reference that tests hold our DES
+// against, and the rival that benchmarks time it beside. OpenSSL 3 keeps DES
+// in its legacy provider, reached through the EVP interface.
 #pragma once
 
 #include <openssl/evp.h>
@@ -9,8 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
-namespace chengyu::bench {
+namespace chengyu::testing {
 
 class OpensslDesEcb {
  public:
@@ -53,4 +55,16 @@ class OpensslDesEcb {
   EVP_CIPHER_CTX* ctx_ = nullptr;
 };
 
-}  // namespace chengyu::bench
+// Whole 8-byte blocks through OpenSSL's DES-ECB in one call.
+inline std::string opensslDesEcb(const std::array<std::uint8_t, 8>& key, const std::string& data,
+                                 bool encrypt = true) {
+  OpensslDesEcb des(key, encrypt);
+  std::string out(data.size(), '\0');
+  if (!des.apply(reinterpret_cast<const std::uint8_t*>(data.data()),
+                 reinterpret_cast<std::uint8_t*>(out.data()), data.size())) {
+    throw std::runtime_error("OpenSSL DES-ECB failed");
+  }
+  return out;
+}
+
+}  // namespace chengyu::testing
