@@ -1,0 +1,62 @@
+// A window's form as data: its frame and its controls with kind, name,
+// place, size, text and settings. One shared routine on each platform turns
+// a form into a window, so the code that builds a window reads like the form.
+//
+// Places and sizes are pixels at 96 DPI; texts are GBK, except control names.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace chengyu {
+
+enum class ControlKind {
+  Label,             // static text
+  TransparentLabel,  // static text drawn over the window's background
+  Button,
+  Edit,              // single-line edit box
+  PasswordEdit,      // single-line, every character shown as "*"
+  RichEdit,          // multi-line rich edit box holding plain text
+  TreeView,
+  Toolbar,
+  StatusBar,
+};
+
+struct FontSpec {
+  std::string_view face;  // empty: the system's message font
+  int height = 0;         // character height in pixels
+  bool bold = false;
+};
+
+// Settings beyond the kind, as bits.
+enum ControlFlags : unsigned {
+  NO_FLAGS = 0,
+  DEFAULT_BUTTON = 1u << 0,  // pressed by Enter in a control that does not claim it
+  HIDDEN = 1u << 1,
+  DISABLED = 1u << 2,
+};
+
+struct ControlSpec {
+  int id;                 // control id, also used by the end-to-end driver
+  std::string_view name;  // the form's name for the control (UTF-8, for reading only)
+  ControlKind kind;
+  int left, top, width, height;
+  std::string_view text;
+  FontSpec font{};
+  unsigned flags = NO_FLAGS;
+};
+
+enum class Frame {
+  None,       // no border, no caption
+  Resizable,  // caption, system menu, minimize and maximize boxes
+  Fixed,      // caption and system menu, not resizable
+};
+
+struct FormSpec {
+  std::string_view caption;
+  int width, height;  // outer size, frame included
+  Frame frame;
+  std::span<const ControlSpec> controls;
+};
+
+}  // namespace chengyu
