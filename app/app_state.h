@@ -17,9 +17,7 @@ namespace chengyu {
 class SecretText {
  public:
   SecretText() = default;
-  SecretText(std::string text) : text_(std::move(text)) {}  // NOLINT: texts convert freely
-  SecretText(std::string_view text) : text_(text) {}        // NOLINT
-  SecretText(const char* text) : text_(text) {}             // NOLINT
+  explicit SecretText(std::string text) : text_(std::move(text)) {}
   SecretText(const SecretText&) = default;
   SecretText& operator=(const SecretText& other) {
     if (this != &other) *this = std::string(other.text_);
@@ -41,6 +39,7 @@ class SecretText {
   void release() { wipe(text_); }
 
   friend bool operator==(const SecretText& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const SecretText& a, const SecretText& b) { return a.text_ == b.text_; }
 
  private:
   std::string text_;

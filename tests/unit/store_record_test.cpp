@@ -152,7 +152,7 @@ TEST_F(StoreRecordTest, AppStateRecordRoundTripsThroughTheFile) {
 }
 
 TEST(SecretText, WipesTheBytesItLetsGo) {
-  SecretText text = std::string(64, 'k');
+  SecretText text(std::string(64, 'k'));
   const char* held = text.str().data();
   text.release();
   // The buffer stays allocated (a cleared string keeps its capacity): its old

@@ -1,0 +1,57 @@
+#include "application.h"
+
+#include "closing.h"
+#include "layout.h"
+#include "main_form.h"
+#include "save_command.h"
+#include "startup.h"
+
+namespace chengyu {
+
+void Application::onCreate() { startUp(ctx_, runDir_); }
+
+bool Application::onFirstActivate() {
+  unlocked_ = firstActivation(ctx_, login_);
+  return unlocked_;
+}
+
+void Application::onSize() { fitToWindow(ctx_.view); }
+
+void Application::onCommand(int id) {
+  using namespace main_form;
+  switch (id) {
+    case SEARCH:
+    case KEY_FIND_NEXT:
+      search_.searchNotes(ctx_.state, ctx_.view);
+      return;
+    case KEY_FIND:
+      ctx_.view.focusSearchBox();
+      return;
+    case TOOL_SAVE:
+    case SAVE:
+    case KEY_SAVE:
+      runSaveCommand(ctx_);
+      return;
+    default:
+      // Enter(&E) beside the hidden password box does nothing; the settings
+      // and about windows and the tree's menu are not built yet.
+      return;
+  }
+}
+
+bool Application::onClose() { return closeMainWindow(ctx_); }
+
+bool Application::onQueryEndSession() {
+  // While still locked there is nothing to save: the editor was never shown.
+  return !unlocked_ || closeMainWindow(ctx_);
+}
+
+void Application::onEndSession(bool ending) {
+  if (ending) {
+    releaseAppState(ctx_.state);  // Windows ends the process without the exit routine
+  } else {
+    ctx_.view.setWindowVisible(true);  // log-off cancelled after all: back to work
+  }
+}
+
+}  // namespace chengyu

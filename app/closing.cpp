@@ -1,0 +1,47 @@
+#include "closing.h"
+
+#include "save_command.h"
+#include "texts.h"
+
+namespace chengyu {
+namespace {
+
+bool quitAnyway(MainContext& ctx, std::string_view question) {
+  return ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
+}
+
+}  // namespace
+
+bool closeMainWindow(MainContext& ctx) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  switch (outcome) {
+    case SaveOutcome::Failed:
+      if (!quitAnyway(ctx, texts::SAVE_FAILED_QUIT)) return false;
+      break;
+    case SaveOutcome::Unholdable:
+      if (!quitAnyway(ctx, texts::UNHOLDABLE_CONTENT_QUIT)) return false;
+      break;
+    case SaveOutcome::EmptyNotSaved:
+      // Only the one who typed the password into the hidden box is told.
+      if (ctx.view.passwordBoxText() == ctx.state.password.str()) {
+        ctx.dialogs.messageBox(texts::EMPTY_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);
+      }
+      break;
+    case SaveOutcome::Saved:
+      break;
+  }
+  ctx.view.setWindowVisible(false);
+  if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
+  return true;
+}
+
+void releaseAppState(AppState& state) {
+  for (SecretText* text :
+       {&state.configPath, &state.dataPath, &state.backupDir, &state.storeKey, &state.password,
+        &state.title, &state.currentCategory, &state.defaultContent, &state.bindFlag,
+        &state.idleCloseFlag, &state.enteredPassword}) {
+    text->release();
+  }
+}
+
+}  // namespace chengyu

@@ -1,0 +1,38 @@
+// The login gate: nothing the program keeps is shown until the password has
+// been typed. The login window asks for it; a right one loads the record,
+// shows the default notes and lifts the lock.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "main_context.h"
+
+namespace chengyu {
+
+// What the login check needs of the login window.
+class LoginView {
+ public:
+  virtual ~LoginView() = default;
+  // The password box's text as GBK; nullopt when it holds a character with
+  // no GBK form (such a password can never be right).
+  virtual std::optional<std::string> passwordText() = 0;
+  // Destroys the window once the running handler has returned.
+  virtual void closeLater() = 0;
+};
+
+// The login check, when Enter(&E) is pressed. A wrong password changes
+// nothing but AppState.enteredPassword; the box keeps what was typed.
+// Returns true when the password was right.
+bool checkLogin(MainContext& ctx, LoginView& login);
+
+// Opens the login window modally and returns when it is gone: true after a
+// right password, false when the user cancelled or closed it any other way.
+class LoginGate {
+ public:
+  virtual ~LoginGate() = default;
+  virtual bool run(const std::function<bool(LoginView&)>& check) = 0;
+};
+
+}  // namespace chengyu

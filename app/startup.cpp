@@ -1,0 +1,47 @@
+#include "startup.h"
+
+#include "category_tree.h"
+#include "editor_search.h"
+#include "main_form.h"
+#include "state_storage.h"
+#include "texts.h"
+
+namespace chengyu {
+
+bool ensureDirectory(FileSystem& files, std::string_view path) {
+  std::string folder(path);
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return files.makeFolders(folder);
+}
+
+void startUp(MainContext& ctx, std::string_view runDir) {
+  AppState& state = ctx.state;
+  const std::string run(runDir);
+  applyEditorFont(ctx.view);
+  state.configPath = run + "\\inc\\config.ini";
+  state.dataPath = run + "\\inc\\dat.dll";
+  state.backupDir = run + "\\bak";
+  ensureDirectory(ctx.files, state.backupDir);
+  ensureDirectory(ctx.files, run + "\\inc");
+  removeLeftoverTemporaryFiles(state, ctx.files);
+  state.storeKey = "q:\\";
+  state.password = currentHourText(ctx.clock);
+  ctx.view.setEditorEnabled(false);
+  ctx.view.placeCover(main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH,
+                      main_form::COVER_HEIGHT);
+  ctx.view.setCaption(texts::CAPTION_LOCKED);
+  loadPasswordAtStart(state, ctx.files, ctx.clock);
+}
+
+bool firstActivation(MainContext& ctx, LoginGate& login) {
+  if (!login.run([&ctx](LoginView& view) { return checkLogin(ctx, view); })) return false;
+  fillCategoryTree(ctx);
+  ctx.view.setCaption(ctx.state.title.empty() ? std::string_view(texts::CAPTION_DEFAULT)
+                                              : std::string_view(ctx.state.title));
+  ctx.view.activateWindow();
+  ctx.view.focusEditor();
+  ctx.view.focusSearchBox();
+  return true;
+}
+
+}  // namespace chengyu

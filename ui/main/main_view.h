@@ -1,0 +1,96 @@
+// What the main window's logic reads and writes of the window: the seam
+// between the portable handlers and the Win32 window. main_view_win32.cpp
+// implements it over real controls; the tests implement it in memory.
+//
+// Texts cross this seam as GBK. Places and sizes are pixels at 96 DPI; the
+// window scales them for its monitor. Editor positions are the editor's own:
+// one per character, a line break counting one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chengyu {
+
+// A run of editor positions: [start, end).
+struct TextRange {
+  int start = 0;
+  int end = 0;
+};
+
+// The character format given to the editor's text.
+struct CharFormat {
+  std::string_view face;  // GBK face name
+  int points = 0;
+  bool automaticColour = false;  // false: black
+};
+
+class MainView {
+ public:
+  virtual ~MainView() = default;
+
+  // The window.
+  virtual void setCaption(std::string_view text) = 0;
+  virtual void setWindowVisible(bool visible) = 0;
+  virtual void activateWindow() = 0;
+  // Outer size, frame included.
+  virtual int windowWidth() = 0;
+  virtual int windowHeight() = 0;
+
+  // The cover over the work area while the program is locked.
+  virtual void placeCover(int left, int top, int width, int height) = 0;
+  virtual void setCoverVisible(bool visible) = 0;
+
+  // The notes editor. The text read is the whole content with CR LF line
+  // breaks, or nullopt when a character in it has no GBK form.
+  virtual std::optional<std::string> editorText() = 0;
+  virtual void setEditorText(std::string_view text) = 0;
+  virtual void setEditorEnabled(bool enabled) = 0;
+  // The format of text without a format of its own, and of the whole text.
+  virtual void setEditorFormat(const CharFormat& format) = 0;
+  virtual void selectInEditor(TextRange range) = 0;
+  // The first occurrence of the search box's text at or after `from`, letter
+  // case matching; nullopt when there is none or the search box is empty.
+  virtual std::optional<TextRange> findSearchText(int from) = 0;
+  virtual void setEditorSize(int width, int height) = 0;
+  virtual void focusEditor() = 0;
+  virtual void focusSearchBox() = 0;
+
+  // The hidden password box 编辑框2; nullopt when it holds a character with
+  // no GBK form.
+  virtual std::optional<std::string> passwordBoxText() = 0;
+
+  // The category tree. Items are addressed by their index in a depth-first
+  // walk of the whole tree; an index with no item gives the empty text.
+  virtual int treeItemCount() = 0;
+  virtual std::string treeItemText(int index) = 0;
+  virtual int treeCurrentItem() = 0;  // -1 when nothing is selected
+  // A new last child of the item at `parent` (the top level when there is
+  // none), not bold, collapsed; the selection stays where it is.
+  virtual void addTreeItem(int parent, std::string_view text) = 0;
+  virtual void setTreeHeight(int height) = 0;
+};
+
+}  // namespace chengyu
+
+namespace chengyu {
+
+// The main window's events, as its Win32 window delivers them to the logic.
+class MainEvents {
+ public:
+  virtual ~MainEvents() = default;
+  // While the window is being created, after its controls exist.
+  virtual void onCreate() = 0;
+  virtual void onSize() = 0;
+  // A command by id: buttons, toolbar buttons, menu items, keyboard commands.
+  virtual void onCommand(int id) = 0;
+  // The close box, Alt+F4 or Esc. True when the window may be destroyed.
+  virtual bool onClose() = 0;
+  // Windows asks whether the user may log off; true lets it.
+  virtual bool onQueryEndSession() = 0;
+  // The log-off or shutdown goes ahead (true) or was cancelled (false).
+  virtual void onEndSession(bool ending) = 0;
+};
+
+}  // namespace chengyu

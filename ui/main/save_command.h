@@ -1,0 +1,36 @@
+// Saving the editor's notes where the current category keeps them: the two
+// reserved items in dat.dll (after a snapshot of the old file), a user
+// category in its own file. The save operations report what happened; the
+// callers (the save command, switching, closing) decide what the user sees.
+#pragma once
+
+#include <string_view>
+
+#include "main_context.h"
+
+namespace chengyu {
+
+enum class SaveOutcome {
+  Saved,
+  EmptyNotSaved,  // a reserved item's notes are empty: nothing written
+  Unholdable,     // the notes hold text the file cannot keep: nothing written
+  Failed,         // the file could not be written; the old one is intact
+};
+
+// "分类" and "默认分类", whose notes live in dat.dll.
+bool isReservedCategory(std::string_view name);
+
+// The notes of the reserved items. A dat.dll that exists but cannot be read
+// is not replaced: it could be neither backed up nor kept.
+SaveOutcome saveDefaultStore(MainContext& ctx);
+SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name);
+
+// Saves by the tree's current item. No current item counts as the reserved
+// ones, so no file named ".dll" is ever written.
+SaveOutcome saveCurrentCategory(MainContext& ctx);
+
+// The save command of the toolbar, 按钮3 and Ctrl+S: saves, then shows the
+// saved notice, or says why nothing was saved.
+void runSaveCommand(MainContext& ctx);
+
+}  // namespace chengyu
