@@ -1,0 +1,111 @@
+#include "login_window_win32.h"
+
+#include <exception>
+
+#include "form_win32.h"
+#include "login_form.h"
+
+namespace chengyu::win32 {
+namespace {
+
+constexpr wchar_t LOGIN_CLASS[] = L"ChengyuLogin";
+constexpr UINT CLOSE_LATER = WM_APP + 1;
+
+// One opening of the login window: borderless, centred, Enter pressing
+// Enter(&E), Esc doing nothing. Any close other than a right password (the
+// Cancel button, Alt+F4, the system) is a cancel.
+class LoginWindow final : public LoginView {
+ public:
+  explicit LoginWindow(const std::function<bool(LoginView&)>& check) : check_(check) {}
+
+  HWND create(HWND owner) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = LOGIN_CLASS;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    const auto& form = login_form::FORM;
+    const RECT place = centredRect(form, dpiOf(owner));
+    return CreateWindowExW(WS_EX_CONTROLPARENT, LOGIN_CLASS, toWide(form.caption).c_str(),
+                           windowStyle(form.frame), place.left, place.top, place.right - place.left,
+                           place.bottom - place.top, owner, nullptr, instance, this);
+  }
+
+  bool loggedIn() const { return loggedIn_; }
+
+  std::optional<std::string> passwordText() override { return windowTextGbk(controls_[login_form::PASSWORD_BOX]); }
+  void closeLater() override { PostMessageW(window_, CLOSE_LATER, 0, 0); }
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      auto* self = static_cast<LoginWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+      self->window_ = window;
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<LoginWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, w, l);
+    try {
+      return self->handle(message, w, l);
+    } catch (...) {
+      std::terminate();
+    }
+  }
+
+  LRESULT handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+      case WM_CREATE:
+        controls_.create(window_, login_form::CONTROLS, dpiOf(window_));
+        return 0;
+      case WM_ACTIVATE:
+        // The focus set at creation is lost on activation: give it again.
+        if (LOWORD(w) != WA_INACTIVE) SetFocus(controls_[login_form::PASSWORD_BOX]);
+        return 0;
+      case WM_COMMAND:
+        onCommand(LOWORD(w));
+        return 0;
+      case DM_GETDEFID:
+        return MAKELRESULT(login_form::ENTER, DC_HASDEFID);
+      case WM_CLOSE:
+      case CLOSE_LATER:
+        endModal(window_);
+        return 0;
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        return 0;
+      default:
+        return DefWindowProcW(window_, message, w, l);
+    }
+  }
+
+  void onCommand(int id) {
+    if (loggedIn_) return;  // a late Enter after the right password
+    if (id == login_form::ENTER || id == IDOK) {
+      loggedIn_ = check_(*this);
+    } else if (id == login_form::CANCEL) {
+      endModal(window_);
+    }
+  }
+
+  const std::function<bool(LoginView&)>& check_;
+  HWND window_ = nullptr;
+  FormControls controls_;
+  bool loggedIn_ = false;
+};
+
+}  // namespace
+
+bool LoginGateWin32::run(const std::function<bool(LoginView&)>& check) {
+  LoginWindow login(check);
+  const HWND window = login.create(owner_);
+  if (!window) return false;
+  ShowWindow(window, SW_SHOW);
+  runModal(pump_, window, owner_);
+  return login.loggedIn();
+}
+
+}  // namespace chengyu::win32

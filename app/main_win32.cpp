@@ -1,0 +1,115 @@
+// The process entry on Windows: one copy per data folder, the exit routine
+// and the fault reporter, the main window with its first activation (the
+// login), then the message loop until the window is gone.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "application.h"
+#include "closing.h"
+#include "dialogs_win32.h"
+#include "fault_reporter.h"
+#include "gbk_win32.h"
+#include "login_window_win32.h"
+#include "main_view_win32.h"
+#include "message_pump_win32.h"
+
+namespace {
+
+using namespace chengyu;
+
+// The one AppState of the process. Static, because the exit routine runs
+// after the entry has returned; nothing but the entry and the exit routine
+// reaches it by name.
+AppState appState;
+
+void releaseAtExit() { releaseAppState(appState); }
+
+// The folder of the program file, without a trailing backslash, as the
+// long path the file system knows it by.
+std::wstring runDirectory() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  std::wstring full(32768, L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  std::wstring longPath(32768, L'\0');
+  const DWORD length = GetLongPathNameW(full.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+  if (length > 0 && length < longPath.size()) full = longPath.substr(0, length);
+  return full.substr(0, full.rfind(L'\\'));
+}
+
+// A name derived from the run folder (case ignored, as Windows ignores it):
+// the one-instance lock and the main window's class carry it.
+std::wstring instanceName(const std::wstring& runDir) {
+  std::wstring upper = runDir;
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (wchar_t c : upper) {
+    hash ^= static_cast<std::uint16_t>(c);
+    hash *= 1099511628211ull;
+  }
+  wchar_t name[64];
+  wsprintfW(name, L"ChengyuNotebook.%08lX%08lX", static_cast<unsigned long>(hash >> 32),
+            static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+  return name;
+}
+
+// Another copy works on this folder: bring its window (or its login) to
+// the front and leave.
+void bringRunningCopyForward(const std::wstring& className) {
+  for (int tries = 0; tries < 40; ++tries) {
+    if (const HWND running = FindWindowW(className.c_str(), nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(GetLastActivePopup(running));
+      return;
+    }
+    Sleep(50);  // the other copy may still be creating its window
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  std::atexit(releaseAtExit);
+  installFaultReporter();
+
+  const std::wstring runDir = runDirectory();
+  const std::wstring name = instanceName(runDir);
+  const HANDLE lock = CreateMutexW(nullptr, TRUE, (L"Local\\" + name).c_str());
+  if (lock && GetLastError() == ERROR_ALREADY_EXISTS) {
+    bringRunningCopyForward(name);
+    return 0;
+  }
+  // A folder whose name GBK cannot hold cannot hold our files either.
+  const auto runDirGbk = narrowToGbk(runDir);
+  if (!runDirGbk) return 0;
+
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common);
+
+  const auto files = makePlatformFileSystem();
+  const auto clock = makePlatformClock();
+  win32::MessagePump pump;
+  win32::MainWindowWin32 window(name);
+  win32::Win32Dialogs dialogs(pump);
+  MainContext ctx{appState, *files, *clock, window, dialogs};
+  win32::LoginGateWin32 login(pump);
+  Application application(ctx, login, *runDirGbk);
+
+  if (!window.create(application)) return 0;
+  pump.setMainWindow(window.handle());
+  dialogs.setOwner(window.handle());
+  login.setOwner(window.handle());
+
+  ShowWindow(window.handle(), SW_SHOW);
+  UpdateWindow(window.handle());
+  if (!application.onFirstActivate()) {
+    // Cancelled: the window goes without its close handling, nothing saved.
+    DestroyWindow(window.handle());
+    return 0;
+  }
+  return pump.run();
+}

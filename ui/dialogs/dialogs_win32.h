@@ -1,0 +1,25 @@
+// Message boxes and the saved notice on Win32. Win32 code only.
+#pragma once
+
+#include <windows.h>
+
+#include "dialogs.h"
+#include "message_pump_win32.h"
+
+namespace chengyu::win32 {
+
+class Win32Dialogs final : public Dialogs {
+ public:
+  explicit Win32Dialogs(MessagePump& pump) : pump_(pump) {}
+  // The window whose input waits while a box is open (the main window).
+  void setOwner(HWND owner) { owner_ = owner; }
+
+  Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) override;
+  void showSavedNotice() override;
+
+ private:
+  MessagePump& pump_;
+  HWND owner_ = nullptr;
+};
+
+}  // namespace chengyu::win32

@@ -1,0 +1,198 @@
+#include "form_win32.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include "gbk_win32.h"
+
+namespace chengyu::win32 {
+namespace {
+
+constexpr UINT GBK = 936;
+
+struct Created {
+  const wchar_t* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+// Window class and styles for each kind of control; the window that owns a
+// special control (tree, toolbar, editor) finishes its set-up itself.
+Created classFor(const ControlSpec& spec) {
+  const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | ((spec.flags & HIDDEN) ? 0 : WS_VISIBLE) |
+                       ((spec.flags & DISABLED) ? WS_DISABLED : 0);
+  switch (spec.kind) {
+    case ControlKind::Label:
+      return {WC_STATICW, common | SS_CENTER | SS_NOPREFIX, 0};
+    case ControlKind::TransparentLabel:
+      return {WC_STATICW, common | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
+    case ControlKind::Button:
+      return {WC_BUTTONW, common | WS_TABSTOP | ((spec.flags & DEFAULT_BUTTON) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+    case ControlKind::Edit:
+      return {WC_EDITW, common | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::PasswordEdit:
+      return {WC_EDITW, common | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, WS_EX_CLIENTEDGE};
+    case ControlKind::RichEdit:
+      return {MSFTEDIT_CLASS,
+              common | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+              WS_EX_STATICEDGE};
+    case ControlKind::TreeView:
+      return {WC_TREEVIEWW, common | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES, 0};
+    case ControlKind::Toolbar:
+      return {TOOLBARCLASSNAMEW, common | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE | CCS_TOP, 0};
+    case ControlKind::StatusBar:
+      return {STATUSCLASSNAMEW, common | SBARS_SIZEGRIP, 0};
+  }
+  return {WC_STATICW, common, 0};
+}
+
+// Controls that place themselves: docked bars.
+bool placesItself(ControlKind kind) { return kind == ControlKind::Toolbar || kind == ControlKind::StatusBar; }
+
+NONCLIENTMETRICSW messageMetrics(int dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (!forDpi || !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  }
+  return metrics;
+}
+
+}  // namespace
+
+std::wstring toWide(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  const int size = static_cast<int>(gbk.size());
+  const int needed = MultiByteToWideChar(GBK, 0, gbk.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(needed > 0 ? needed : 0), L'\0');
+  if (needed > 0) MultiByteToWideChar(GBK, 0, gbk.data(), size, wide.data(), needed);
+  return wide;
+}
+
+std::optional<std::string> windowTextGbk(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return narrowToGbk(text);
+}
+
+void setWindowTextGbk(HWND window, std::string_view gbk) { SetWindowTextW(window, toWide(gbk).c_str()); }
+
+int scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
+int unscale(int value, int dpi) { return MulDiv(value, 96, dpi); }
+
+int dpiOf(HWND window) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<ForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (window && forWindow) {
+    if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
+  }
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+DWORD windowStyle(Frame frame) {
+  switch (frame) {
+    case Frame::None:
+      return WS_POPUP | WS_CLIPCHILDREN;
+    case Frame::Resizable:
+      return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    case Frame::Fixed:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  }
+  return WS_OVERLAPPEDWINDOW;
+}
+
+RECT centredRect(const FormSpec& form, int dpi) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = scale(form.width, dpi);
+  const int height = scale(form.height, dpi);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+  return {left, top, left + width, top + height};
+}
+
+FormControls::~FormControls() { releaseFonts(); }
+
+void FormControls::create(HWND parent, std::span<const ControlSpec> controls, int dpi) {
+  parent_ = parent;
+  dpi_ = dpi;
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  for (const ControlSpec& spec : controls) {
+    const Created kind = classFor(spec);
+    HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(spec.text).c_str(), kind.style,
+                                   scale(spec.left, dpi), scale(spec.top, dpi), scale(spec.width, dpi),
+                                   scale(spec.height, dpi), parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    // New controls go below their siblings, so the first created lies on top.
+    SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (spec.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
+    controls_.emplace_back(&spec, control);
+  }
+}
+
+void FormControls::rescale(int dpi) {
+  if (dpi == dpi_) return;
+  const int old = dpi_;
+  dpi_ = dpi;
+  std::map<std::pair<std::string, int>, HFONT> oldFonts;
+  oldFonts.swap(fonts_);
+  for (const auto& [spec, control] : controls_) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec->font)), TRUE);
+    if (placesItself(spec->kind)) continue;
+    // Keep what the window did with the control since (its size may follow
+    // the window), in the new DPI.
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(control, nullptr, scale(unscale(r.left, old), dpi), scale(unscale(r.top, old), dpi),
+                 scale(unscale(r.right - r.left, old), dpi), scale(unscale(r.bottom - r.top, old), dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (auto& [key, font] : oldFonts) DeleteObject(font);
+}
+
+HWND FormControls::operator[](int id) const {
+  for (const auto& [spec, control] : controls_) {
+    if (spec->id == id) return control;
+  }
+  return nullptr;
+}
+
+const ControlSpec* FormControls::spec(int id) const {
+  for (const auto& [spec, control] : controls_) {
+    if (spec->id == id) return spec;
+  }
+  return nullptr;
+}
+
+HFONT FormControls::fontFor(const FontSpec& font) {
+  const auto key = std::make_pair(std::string(font.face), font.bold ? -font.height : font.height);
+  if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  LOGFONTW logFont = messageMetrics(dpi_).lfMessageFont;
+  if (!font.face.empty()) {
+    const std::wstring face = toWide(font.face);
+    lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
+    logFont.lfHeight = -scale(font.height, dpi_);
+    logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfCharSet = GB2312_CHARSET;
+  }
+  const HFONT handle = CreateFontIndirectW(&logFont);
+  fonts_[key] = handle;
+  return handle;
+}
+
+void FormControls::releaseFonts() {
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+}
+
+}  // namespace chengyu::win32

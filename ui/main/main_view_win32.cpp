@@ -1,0 +1,402 @@
+#include "main_view_win32.h"
+
+#include <commdlg.h>  // FR_ search flags
+#include <richedit.h>
+
+#include <exception>
+
+#include "gbk_win32.h"
+#include "main_form.h"
+#include "main_images_win32.h"
+#include "texts.h"
+
+namespace chengyu::win32 {
+namespace {
+
+using namespace main_form;
+
+constexpr int TREE_TEXT_LIMIT = 1024;
+
+LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return DefSubclassProc(window, message, w, l);
+}
+
+}  // namespace
+
+MainWindowWin32::MainWindowWin32(std::wstring className) : className_(std::move(className)) {
+  richEdit_ = LoadLibraryW(L"Msftedit.dll");
+}
+
+MainWindowWin32::~MainWindowWin32() {
+  if (window_) DestroyWindow(window_);
+  if (treeImages_) ImageList_Destroy(treeImages_);
+  if (toolImages_) ImageList_Destroy(toolImages_);
+  if (coverBrush_) DeleteObject(coverBrush_);
+  if (richEdit_) FreeLibrary(richEdit_);
+}
+
+bool MainWindowWin32::create(MainEvents& events) {
+  events_ = &events;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = className_.c_str();
+  if (!RegisterClassExW(&windowClass)) return false;
+  const RECT place = centredRect(FORM, dpiOf(nullptr));
+  CreateWindowExW(WS_EX_CONTROLPARENT, className_.c_str(), toWide(FORM.caption).c_str(), windowStyle(FORM.frame),
+                  place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                  instance, this);
+  return window_ != nullptr;
+}
+
+LRESULT CALLBACK MainWindowWin32::windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindowWin32*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindowWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, w, l);
+  try {
+    return self->handle(message, w, l);
+  } catch (...) {
+    std::terminate();  // no exception may unwind through the system's code
+  }
+}
+
+LRESULT MainWindowWin32::handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CREATE:
+      onCreateMessage();
+      return 0;
+    case WM_SIZE:
+      onSizeMessage();
+      return 0;
+    case WM_COMMAND:
+      onCommandMessage(w);
+      return 0;
+    case WM_CLOSE:
+      onCloseMessage();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return events_->onQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      events_->onEndSession(w != FALSE);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(SEARCH, DC_HASDEFID);
+    case WM_CTLCOLORSTATIC:
+      return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(w), *reinterpret_cast<const RECT*>(l));
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, w, l);
+  }
+}
+
+void MainWindowWin32::onCreateMessage() {
+  controls_.create(window_, CONTROLS, dpiOf(window_));
+  coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
+  setUpTree();
+  setUpToolbar();
+  setUpEditor();
+  events_->onCreate();
+}
+
+void MainWindowWin32::onSizeMessage() {
+  SendMessageW(controls_[TOOLBAR], TB_AUTOSIZE, 0, 0);
+  SendMessageW(controls_[STATUS_BAR], WM_SIZE, 0, 0);
+  events_->onSize();
+}
+
+void MainWindowWin32::onCommandMessage(WPARAM w) {
+  // Buttons, menu items (code 0) and keyboard commands (code 1); the
+  // notifications of edit boxes carry other codes.
+  if (HIWORD(w) <= 1) events_->onCommand(LOWORD(w));
+}
+
+void MainWindowWin32::onCloseMessage() {
+  // While a box or modal window of ours is open the window is disabled and
+  // its handlers are waiting: a close from outside (the taskbar) waits too.
+  if (!IsWindowEnabled(window_)) return;
+  if (events_->onClose()) DestroyWindow(window_);
+}
+
+LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND control) {
+  if (control == controls_[COVER]) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(coverBrush_);
+  }
+  return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+}
+
+void MainWindowWin32::onDpiChanged(int dpi, const RECT& suggested) {
+  controls_.rescale(dpi);
+  rebuildImages();
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindowWin32::setUpTree() {
+  const HWND tree = controls_[TREE];
+  SetWindowSubclass(tree, handCursorProc, 1, 0);
+  TreeView_SetBkColor(tree, RGB(255, 255, 255));
+  TreeView_SetTextColor(tree, RGB(0, 0, 0));
+  rebuildImages();
+  // The design items: "分类", bold and expanded, with "默认分类" as its child.
+  const std::wstring root = toWide(texts::CATEGORY_ROOT);
+  const std::wstring child = toWide(texts::CATEGORY_DEFAULT);
+  TVINSERTSTRUCTW item{};
+  item.hInsertAfter = TVI_LAST;
+  item.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+  item.item.state = TVIS_BOLD;
+  item.item.stateMask = TVIS_BOLD;
+  item.hParent = TVI_ROOT;
+  item.item.pszText = const_cast<wchar_t*>(root.c_str());
+  const HTREEITEM rootItem = TreeView_InsertItem(tree, &item);
+  item.hParent = rootItem;
+  item.item.pszText = const_cast<wchar_t*>(child.c_str());
+  TreeView_InsertItem(tree, &item);
+  TreeView_Expand(tree, rootItem, TVE_EXPAND);
+  TreeView_SelectItem(tree, rootItem);
+}
+
+void MainWindowWin32::setUpToolbar() {
+  const HWND toolbar = controls_[TOOLBAR];
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(toolbar, TB_SETMAXTEXTROWS, 0, 0);  // texts are tooltips only
+  rebuildImages();
+  const std::wstring tips[] = {toWide(texts::TOOL_SAVE), toWide(texts::TOOL_SETTINGS), toWide(texts::TOOL_HELP)};
+  const int commands[] = {TOOL_SAVE, TOOL_SETTINGS, TOOL_HELP};
+  TBBUTTON buttons[3]{};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i].iBitmap = i;
+    buttons[i].idCommand = commands[i];
+    buttons[i].fsState = TBSTATE_ENABLED;
+    buttons[i].fsStyle = BTNS_BUTTON;
+    buttons[i].iString = reinterpret_cast<INT_PTR>(tips[i].c_str());
+  }
+  SendMessageW(toolbar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+}
+
+void MainWindowWin32::setUpEditor() {
+  const HWND editor = controls_[EDITOR];
+  SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+  SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+  // Until the start-up gives it its own: 宋体, 9 points, automatic colour.
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
+  format.dwEffects = CFE_AUTOCOLOR;
+  format.yHeight = 9 * 20;
+  lstrcpynW(format.szFaceName, toWide(texts::FONT_SONG).c_str(), LF_FACESIZE);
+  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}
+
+void MainWindowWin32::rebuildImages() {
+  const int dpi = controls_.dpi();
+  if (const HWND tree = controls_[TREE]) {
+    HIMAGELIST old = treeImages_;
+    treeImages_ = makeTreeImages(dpi);
+    TreeView_SetImageList(tree, treeImages_, TVSIL_NORMAL);
+    if (old) ImageList_Destroy(old);
+  }
+  if (const HWND toolbar = controls_[TOOLBAR]) {
+    HIMAGELIST old = toolImages_;
+    toolImages_ = makeToolbarImages(dpi);
+    const int side = scale(TOOL_IMAGE_SIZE, dpi);
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolImages_));
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    if (old) ImageList_Destroy(old);
+  }
+}
+
+void MainWindowWin32::resizeControl(int id, int width, int height) {
+  const int dpi = controls_.dpi();
+  SetWindowPos(controls_[id], nullptr, 0, 0, scale(std::max(width, 0), dpi), scale(std::max(height, 0), dpi),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// MainView
+
+void MainWindowWin32::setCaption(std::string_view text) { setWindowTextGbk(window_, text); }
+
+void MainWindowWin32::setWindowVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
+
+void MainWindowWin32::activateWindow() { SetForegroundWindow(window_); }
+
+int MainWindowWin32::windowWidth() {
+  RECT r{};
+  GetWindowRect(window_, &r);
+  return unscale(r.right - r.left, controls_.dpi());
+}
+
+int MainWindowWin32::windowHeight() {
+  RECT r{};
+  GetWindowRect(window_, &r);
+  return unscale(r.bottom - r.top, controls_.dpi());
+}
+
+void MainWindowWin32::placeCover(int left, int top, int width, int height) {
+  const int dpi = controls_.dpi();
+  SetWindowPos(controls_[COVER], HWND_TOP, scale(left, dpi), scale(top, dpi), scale(width, dpi),
+               scale(height, dpi), SWP_NOACTIVATE);
+}
+
+void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(controls_[COVER], visible ? SW_SHOW : SW_HIDE); }
+
+std::optional<std::string> MainWindowWin32::editorText() {
+  const HWND editor = controls_[EDITOR];
+  GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
+  const auto count = static_cast<int>(SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+  std::wstring text(static_cast<std::size_t>(count) + 1, L'\0');
+  GETTEXTEX get{};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.flags = GT_USECRLF;
+  get.codepage = 1200;  // UTF-16
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
+  std::optional<std::string> gbk = narrowToGbk(text);
+  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+  return gbk;
+}
+
+void MainWindowWin32::setEditorText(std::string_view text) {
+  std::wstring wide = toWide(text);
+  SETTEXTEX set{ST_DEFAULT, 1200};
+  SendMessageW(controls_[EDITOR], EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set),
+               reinterpret_cast<LPARAM>(wide.c_str()));
+  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+}
+
+void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(controls_[EDITOR], enabled); }
+
+void MainWindowWin32::setEditorFormat(const CharFormat& format) {
+  const HWND editor = controls_[EDITOR];
+  CHARFORMAT2W f{};
+  f.cbSize = sizeof f;
+  f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
+             CFM_STRIKEOUT | CFM_PROTECTED;
+  f.dwEffects = format.automaticColour ? CFE_AUTOCOLOR : 0;
+  f.crTextColor = RGB(0, 0, 0);
+  f.yHeight = format.points * 20;
+  lstrcpynW(f.szFaceName, toWide(format.face).c_str(), LF_FACESIZE);
+  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
+  CHARRANGE all{0, -1};
+  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  SendMessageW(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&f));
+  CHARRANGE caret{0, 0};
+  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+}
+
+void MainWindowWin32::selectInEditor(TextRange range) {
+  const HWND editor = controls_[EDITOR];
+  CHARRANGE selection{range.start, range.end};
+  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessageW(editor, EM_SCROLLCARET, 0, 0);
+}
+
+std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
+  const HWND box = controls_[SEARCH_BOX];
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  if (text.empty()) return std::nullopt;
+  FINDTEXTEXW find{};
+  find.chrg = {from, -1};
+  find.lpstrText = text.c_str();
+  const auto found = SendMessageW(controls_[EDITOR], EM_FINDTEXTEXW,
+                                  FR_DOWN | FR_MATCHCASE | FR_MATCHDIAC | FR_MATCHKASHIDA | FR_MATCHALEFHAMZA,
+                                  reinterpret_cast<LPARAM>(&find));
+  if (found < 0) return std::nullopt;
+  return TextRange{find.chrgText.cpMin, find.chrgText.cpMax};
+}
+
+void MainWindowWin32::setEditorSize(int width, int height) { resizeControl(EDITOR, width, height); }
+
+void MainWindowWin32::focusEditor() { SetFocus(controls_[EDITOR]); }
+
+void MainWindowWin32::focusSearchBox() { SetFocus(controls_[SEARCH_BOX]); }
+
+std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(controls_[PASSWORD_BOX]); }
+
+int MainWindowWin32::treeItemCount() { return static_cast<int>(TreeView_GetCount(controls_[TREE])); }
+
+// The item after `item` in a depth-first walk of the whole tree.
+static HTREEITEM nextInWalk(HWND tree, HTREEITEM item) {
+  if (const HTREEITEM child = TreeView_GetChild(tree, item)) return child;
+  for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) {
+    if (const HTREEITEM sibling = TreeView_GetNextSibling(tree, at)) return sibling;
+  }
+  return nullptr;
+}
+
+HTREEITEM MainWindowWin32::treeItemAt(int index) {
+  if (index < 0) return nullptr;
+  const HWND tree = controls_[TREE];
+  HTREEITEM item = TreeView_GetRoot(tree);
+  for (int i = 0; item && i < index; ++i) item = nextInWalk(tree, item);
+  return item;
+}
+
+int MainWindowWin32::treeIndexOf(HTREEITEM target) {
+  const HWND tree = controls_[TREE];
+  int index = 0;
+  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = nextInWalk(tree, item), ++index) {
+    if (item == target) return index;
+  }
+  return -1;
+}
+
+std::string MainWindowWin32::treeItemText(int index) {
+  const HTREEITEM item = treeItemAt(index);
+  if (!item) return {};
+  wchar_t buffer[TREE_TEXT_LIMIT] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = buffer;
+  data.cchTextMax = TREE_TEXT_LIMIT;
+  TreeView_GetItem(controls_[TREE], &data);
+  return narrowToGbk(buffer).value_or(std::string());
+}
+
+int MainWindowWin32::treeCurrentItem() { return treeIndexOf(TreeView_GetSelection(controls_[TREE])); }
+
+void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
+  const std::wstring wide = toWide(text);
+  TVINSERTSTRUCTW insert{};
+  const HTREEITEM parentItem = treeItemAt(parent);
+  insert.hParent = parentItem ? parentItem : TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = const_cast<wchar_t*>(wide.c_str());
+  TreeView_InsertItem(controls_[TREE], &insert);
+}
+
+void MainWindowWin32::setTreeHeight(int height) {
+  const ControlSpec* tree = controls_.spec(TREE);
+  resizeControl(TREE, tree->width, height);
+}
+
+}  // namespace chengyu::win32

@@ -1,0 +1,83 @@
+// The main window on Win32: its controls from the form, its window
+// procedure, and MainView over the real controls. Win32 code only.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "form_win32.h"
+#include "main_view.h"
+
+namespace chengyu::win32 {
+
+class MainWindowWin32 final : public MainView {
+ public:
+  // `className` is unique to the data folder, so that a second start can
+  // find the window that already works on it.
+  explicit MainWindowWin32(std::wstring className);
+  ~MainWindowWin32() override;
+  MainWindowWin32(const MainWindowWin32&) = delete;
+  MainWindowWin32& operator=(const MainWindowWin32&) = delete;
+
+  // Creates the window; its creation handler runs inside, once the controls
+  // exist. The window is not shown yet.
+  bool create(MainEvents& events);
+  HWND handle() const { return window_; }
+
+  // MainView
+  void setCaption(std::string_view text) override;
+  void setWindowVisible(bool visible) override;
+  void activateWindow() override;
+  int windowWidth() override;
+  int windowHeight() override;
+  void placeCover(int left, int top, int width, int height) override;
+  void setCoverVisible(bool visible) override;
+  std::optional<std::string> editorText() override;
+  void setEditorText(std::string_view text) override;
+  void setEditorEnabled(bool enabled) override;
+  void setEditorFormat(const CharFormat& format) override;
+  void selectInEditor(TextRange range) override;
+  std::optional<TextRange> findSearchText(int from) override;
+  void setEditorSize(int width, int height) override;
+  void focusEditor() override;
+  void focusSearchBox() override;
+  std::optional<std::string> passwordBoxText() override;
+  int treeItemCount() override;
+  std::string treeItemText(int index) override;
+  int treeCurrentItem() override;
+  void addTreeItem(int parent, std::string_view text) override;
+  void setTreeHeight(int height) override;
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT handle(UINT message, WPARAM w, LPARAM l);
+
+  void onCreateMessage();
+  void onSizeMessage();
+  void onCommandMessage(WPARAM w);
+  void onCloseMessage();
+  LRESULT onColourStatic(HDC dc, HWND control);
+  void onDpiChanged(int dpi, const RECT& suggested);
+
+  void setUpTree();
+  void setUpToolbar();
+  void setUpEditor();
+  void rebuildImages();
+  void resizeControl(int id, int width, int height);
+
+  HTREEITEM treeItemAt(int index);
+  int treeIndexOf(HTREEITEM item);
+
+  std::wstring className_;
+  HWND window_ = nullptr;
+  MainEvents* events_ = nullptr;
+  FormControls controls_;
+  HIMAGELIST treeImages_ = nullptr;
+  HIMAGELIST toolImages_ = nullptr;
+  HBRUSH coverBrush_ = nullptr;
+  HMODULE richEdit_ = nullptr;
+};
+
+}  // namespace chengyu::win32

@@ -1,0 +1,81 @@
+#include "message_pump_win32.h"
+
+#include "main_form.h"
+
+namespace chengyu::win32 {
+
+MessagePump::~MessagePump() {
+  if (keys_) DestroyAcceleratorTable(keys_);
+}
+
+void MessagePump::setMainWindow(HWND main) {
+  main_ = main;
+  if (!keys_) {
+    ACCEL keys[] = {
+        {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},
+        {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
+        {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},
+    };
+    keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
+  }
+}
+
+int MessagePump::run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
+  return static_cast<int>(msg.wParam);
+}
+
+void MessagePump::runUntilGone(HWND window) {
+  MSG msg;
+  while (IsWindow(window)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (got > 0) dispatch(msg);
+  }
+}
+
+void MessagePump::dispatch(MSG& msg) {
+  const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && root) {
+    if (root == main_ && IsWindowEnabled(main_)) PostMessageW(main_, WM_CLOSE, 0, 0);
+    return;  // no control of ours claims Esc
+  }
+  if (root && root == main_ && keys_ && IsWindowEnabled(main_) && TranslateAcceleratorW(main_, keys_, &msg)) {
+    return;
+  }
+  if (root && (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsDialogMessageW(root, &msg)) {
+    return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+namespace {
+constexpr wchar_t MODAL_OWNER[] = L"ChengyuModalOwner";
+}
+
+void runModal(MessagePump& pump, HWND window, HWND owner) {
+  const HWND focus = GetFocus();
+  const bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) {
+    EnableWindow(owner, FALSE);
+    SetPropW(window, MODAL_OWNER, owner);
+  }
+  pump.runUntilGone(window);
+  if (disabled) EnableWindow(owner, TRUE);
+  if (owner && IsWindowVisible(owner)) {
+    SetForegroundWindow(owner);
+    if (focus && IsWindow(focus) && IsChild(owner, focus)) SetFocus(focus);
+  }
+}
+
+void endModal(HWND window) {
+  if (const auto owner = static_cast<HWND>(RemovePropW(window, MODAL_OWNER))) EnableWindow(owner, TRUE);
+  DestroyWindow(window);
+}
+
+}  // namespace chengyu::win32
