@@ -1,0 +1,41 @@
+#include "fake_dialogs.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace chengyu::testing {
+namespace {
+
+void printEscaped(std::ostream& out, const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out << c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out << escaped;
+    }
+  }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  out << (box.kind == BoxKind::Question ? "question \"" : "information \"");
+  printEscaped(out, box.text);
+  out << "\" captioned \"";
+  printEscaped(out, box.caption);
+  return out << '"';
+}
+
+Answer FakeDialogs::messageBox(std::string_view text, std::string_view caption, BoxKind kind) {
+  boxes.push_back({std::string(text), std::string(caption), kind});
+  if (kind == BoxKind::Information) return Answer::Ok;
+  if (answers.empty()) throw std::logic_error("a question the test gave no answer for");
+  const Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace chengyu::testing

@@ -1,0 +1,45 @@
+// The in-memory twin of LoginGate: a user who types the scripted passwords
+// one after the other, pressing Enter(&E) after each, and cancels when none
+// is left. Each attempt is a fresh login window, as each load makes one.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "login_window.h"
+
+namespace chengyu::testing {
+
+class FakeLoginView final : public LoginView {
+ public:
+  explicit FakeLoginView(std::optional<std::string> typed) : typed(std::move(typed)) {}
+  std::optional<std::string> typed;  // nullopt: a character with no GBK form
+  int closeLaterCalls = 0;
+
+  std::optional<std::string> passwordText() override { return typed; }
+  void closeLater() override { ++closeLaterCalls; }
+};
+
+class FakeLoginGate final : public LoginGate {
+ public:
+  std::vector<std::optional<std::string>> typed;  // one password per attempt
+  // Runs after each wrong password, while the login window is still open.
+  std::function<void()> afterWrongPassword;
+
+  int runs = 0;
+  std::vector<FakeLoginView> attempts;  // as the check left them
+
+  bool run(const std::function<bool(LoginView&)>& check) override {
+    ++runs;
+    for (const auto& password : typed) {
+      attempts.emplace_back(password);
+      if (check(attempts.back())) return true;
+      if (afterWrongPassword) afterWrongPassword();
+    }
+    return false;  // the user gives up and presses Cancel(&C)
+  }
+};
+
+}  // namespace chengyu::testing

@@ -1,0 +1,74 @@
+#include "fake_main_view.h"
+
+#include <algorithm>
+
+namespace chengyu::testing {
+
+std::vector<std::string_view> editorCharacters(std::string_view gbk) {
+  std::vector<std::string_view> characters;
+  for (std::size_t i = 0; i < gbk.size();) {
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    const bool pair = i + 1 < gbk.size() &&
+                      ((byte == '\r' && gbk[i + 1] == '\n') || (byte >= 0x81 && byte <= 0xFE));
+    const std::size_t length = pair ? 2 : 1;
+    characters.push_back(gbk.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+std::vector<std::string> FakeMainView::treeTexts() const {
+  std::vector<std::string> texts;
+  for (const TreeItem& item : tree) texts.push_back(item.text);
+  return texts;
+}
+
+std::optional<std::string> FakeMainView::editorText() {
+  if (unholdable) return std::nullopt;
+  return editor;
+}
+
+std::optional<TextRange> FakeMainView::findSearchText(int from) {
+  if (searchText.empty()) return std::nullopt;
+  const std::vector<std::string_view> text = editorCharacters(editor);
+  const std::vector<std::string_view> needle = editorCharacters(searchText);
+  if (needle.size() > text.size()) return std::nullopt;
+  const int last = static_cast<int>(text.size() - needle.size());
+  for (int start = std::max(from, 0); start <= last; ++start) {
+    if (std::equal(needle.begin(), needle.end(), text.begin() + start)) {
+      return TextRange{start, start + static_cast<int>(needle.size())};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string FakeMainView::treeItemText(int index) {
+  if (index < 0 || index >= static_cast<int>(tree.size())) return {};
+  return tree[static_cast<std::size_t>(index)].text;
+}
+
+bool FakeMainView::isDescendant(int index, int ancestor) const {
+  for (int up = tree[static_cast<std::size_t>(index)].parent; up >= 0;
+       up = tree[static_cast<std::size_t>(up)].parent) {
+    if (up == ancestor) return true;
+  }
+  return false;
+}
+
+void FakeMainView::addTreeItem(int parent, std::string_view text) {
+  const int count = static_cast<int>(tree.size());
+  if (parent < 0 || parent >= count) {
+    tree.push_back({std::string(text), -1});
+    return;
+  }
+  // The last child goes after every item below its parent.
+  int at = parent + 1;
+  while (at < count && isDescendant(at, parent)) ++at;
+  for (TreeItem& item : tree) {
+    if (item.parent >= at) ++item.parent;
+  }
+  tree.insert(tree.begin() + at, TreeItem{std::string(text), parent});
+  if (currentItem >= at) ++currentItem;  // the selection stays on its item
+}
+
+}  // namespace chengyu::testing

@@ -1,0 +1,111 @@
+// The in-memory twin of MainView: it holds what the real window would show
+// and records what the logic did to it, so tests read the window's state
+// after each event.
+//
+// Its editor counts positions as the real one does: one per character, a
+// GBK double-byte character counting one and a CR LF line break counting one.
+// The search matches whole characters only, never inside a double-byte one.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main_view.h"
+#include "texts.h"
+
+namespace chengyu::testing {
+
+enum class Focus { None, Editor, SearchBox };
+
+// One tree item; `parent` is the index of its parent, -1 at the top level.
+struct TreeItem {
+  std::string text;
+  int parent = -1;
+  bool operator==(const TreeItem&) const = default;
+};
+
+struct RecordedFormat {
+  std::string face;
+  int points = 0;
+  bool automaticColour = false;
+  bool operator==(const RecordedFormat&) const = default;
+};
+
+class FakeMainView final : public MainView {
+ public:
+  // The window as its form creates it, shown.
+  std::string caption{texts::CAPTION_DESIGN};
+  bool visible = true;
+  int activations = 0;
+  int width = 766;
+  int height = 614;
+
+  std::array<int, 4> coverPlace{611, 16, 120, 32};  // left, top, width, height
+  bool coverVisible = true;
+
+  std::string editor;        // GBK, CR LF line breaks
+  bool unholdable = false;   // the editor holds a character with no GBK form
+  bool editorEnabled = true;
+  std::optional<RecordedFormat> format;  // the last format set
+  TextRange selection;
+  int editorWidth = 600;
+  int editorHeight = 496;
+  std::string searchText;    // the search box 编辑框1, GBK
+  Focus focus = Focus::None;
+
+  std::optional<std::string> passwordBox{std::string()};  // 编辑框2; nullopt: no GBK form
+
+  // Depth-first, as the tree addresses its items: "分类" with its child "默认分类".
+  std::vector<TreeItem> tree{{std::string(texts::CATEGORY_ROOT), -1},
+                             {std::string(texts::CATEGORY_DEFAULT), 0}};
+  int currentItem = 0;
+  int treeHeight = 480;
+
+  std::pair<int, int> selected() const { return {selection.start, selection.end}; }
+  std::vector<std::string> treeTexts() const;
+
+  void setCaption(std::string_view text) override { caption = text; }
+  void setWindowVisible(bool shown) override { visible = shown; }
+  void activateWindow() override { ++activations; }
+  int windowWidth() override { return width; }
+  int windowHeight() override { return height; }
+
+  void placeCover(int left, int top, int w, int h) override { coverPlace = {left, top, w, h}; }
+  void setCoverVisible(bool shown) override { coverVisible = shown; }
+
+  std::optional<std::string> editorText() override;
+  void setEditorText(std::string_view text) override { editor = text; }
+  void setEditorEnabled(bool enabled) override { editorEnabled = enabled; }
+  void setEditorFormat(const CharFormat& f) override {
+    format = RecordedFormat{std::string(f.face), f.points, f.automaticColour};
+  }
+  void selectInEditor(TextRange range) override { selection = range; }
+  std::optional<TextRange> findSearchText(int from) override;
+  void setEditorSize(int w, int h) override {
+    editorWidth = w;
+    editorHeight = h;
+  }
+  void focusEditor() override { focus = Focus::Editor; }
+  void focusSearchBox() override { focus = Focus::SearchBox; }
+
+  std::optional<std::string> passwordBoxText() override { return passwordBox; }
+
+  int treeItemCount() override { return static_cast<int>(tree.size()); }
+  std::string treeItemText(int index) override;
+  int treeCurrentItem() override { return currentItem; }
+  void addTreeItem(int parent, std::string_view text) override;
+  void setTreeHeight(int h) override { treeHeight = h; }
+
+ private:
+  bool isDescendant(int index, int ancestor) const;
+};
+
+// The editor's characters as they count for positions: a CR LF pair, a GBK
+// double-byte character (lead byte 0x81 to 0xFE) or a single byte, each one.
+std::vector<std::string_view> editorCharacters(std::string_view gbk);
+
+}  // namespace chengyu::testing
