@@ -1,0 +1,65 @@
+// The main window's logic wired as the program wires it, over the test twins:
+// an in-memory disk, a fixed clock, a fake window, fake boxes and a scripted
+// login. Each test makes its own, so every journey starts from a fresh
+// process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "application.h"
+#include "categories.h"
+#include "fake_dialogs.h"
+#include "fake_login_gate.h"
+#include "fake_main_view.h"
+#include "fixed_clock.h"
+#include "memory_file_system.h"
+#include "store_record.h"
+
+namespace chengyu::testing {
+
+using Members = std::vector<std::string>;
+
+inline const std::string RUN = "C:\\run";
+inline const std::string INC = RUN + "\\inc";
+inline const std::string DATA = INC + "\\dat.dll";
+inline const std::string CONFIG = INC + "\\config.ini";
+inline const std::string BAK = RUN + "\\bak";
+inline constexpr std::string_view KEY = "q:\\";
+
+// A user category: 工作 (work).
+inline const std::string WORK = "\xB9\xA4\xD7\xF7";
+
+struct TestedMainWindow {
+  MemoryFileSystem files;
+  FixedClock clock;  // 2024-03-05 07:08:09: the start-hour password is "7"
+  AppState state;
+  FakeMainView view;
+  FakeDialogs dialogs;
+  FakeLoginGate login;
+  Application app{MainContext{state, files, clock, view, dialogs}, login, RUN};
+
+  // dat.dll holding `record`, as an earlier run saved it.
+  void storeRecord(const StoreRecord& record) {
+    ASSERT_EQ(writeStoreRecord(files, DATA, record, KEY), RecordWrite::Written);
+  }
+  Members storedRecord() { return readStoreRecord(files, DATA, KEY); }
+
+  void registerCategories(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(registerCategory(files, CONFIG, name), RegistryWrite::Written);
+    }
+  }
+
+  // The window created and shown, and `password` typed into the login.
+  void startAndLogIn(const std::string& password = "7") {
+    app.onCreate();
+    login.typed = {password};
+    ASSERT_TRUE(app.onFirstActivate());
+  }
+};
+
+}  // namespace chengyu::testing

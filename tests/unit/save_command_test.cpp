@@ -1,0 +1,219 @@
+// The save command of the toolbar, 按钮3 and Ctrl+S: where the notes go, the
+// snapshot before dat.dll is replaced, and what the user is told when nothing
+// could be saved.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "main_form.h"
+#include "main_window_harness.h"
+#include "snapshots.h"
+#include "texts.h"
+
+namespace chengyu {
+namespace {
+
+using namespace testing;
+
+const std::string YES = std::string(TRUE_TEXT);
+const std::string NO = std::string(FALSE_TEXT);
+const std::string OLD_NOTES = "QQ: 12345\r\n\xC3\xDC\xC2\xEB: abc";  // 密码 (password)
+const std::string WORK_FILE = categoryFilePath(INC, WORK);
+
+// Every file left in `folder` whose name ends in the temporary suffix.
+std::vector<std::string> temporaryFiles(MemoryFileSystem& files, const std::string& folder) {
+  std::vector<std::string> left;
+  for (const std::string& name : files.listFiles(folder)) {
+    if (name.ends_with(TEMPORARY_SUFFIX)) left.push_back(name);
+  }
+  return left;
+}
+
+// Logged in with a stored record and one user category (tree item 2).
+void startWorking(TestedMainWindow& w) {
+  w.storeRecord({OLD_NOTES, YES, NO, "My vault", "s3cret"});
+  w.registerCategories({WORK});
+  w.startAndLogIn("s3cret");
+}
+
+TEST(SaveCommand, ReservedNotesReplaceDatDllAfterASnapshotOfTheOldFile) {
+  TestedMainWindow w;
+  startWorking(w);
+  int notices = 0;
+  for (const int id : {int{main_form::TOOL_SAVE}, int{main_form::SAVE}, int{main_form::KEY_SAVE}}) {
+    SCOPED_TRACE(id);
+    w.view.currentItem = id == main_form::SAVE ? 1 : 0;  // 默认分类 saves as 分类 does
+    w.clock.time.second += 1;  // a snapshot of its own for each save
+    const std::string before = w.files.files.at(DATA);
+    w.view.editor += "\r\nline " + std::to_string(id);
+
+    w.app.onCommand(id);
+
+    EXPECT_EQ(w.storedRecord(), (Members{w.view.editor, YES, NO, "My vault", "s3cret"}));
+    EXPECT_EQ(w.files.files.at(BAK + "\\Save_" + FormatTimeStamp(w.clock)), before);
+    EXPECT_EQ(w.state.defaultContent, w.view.editor);
+    EXPECT_EQ(w.dialogs.savedNotices, ++notices);
+  }
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST(SaveCommand, FirstSaveWritesDatDllAndTakesNoSnapshot) {
+  TestedMainWindow w;
+  w.startAndLogIn("7");
+  w.view.editor = "first notes";
+  w.app.onCommand(main_form::TOOL_SAVE);
+  EXPECT_EQ(w.storedRecord(), (Members{"first notes", "", "", "", "7"}));
+  EXPECT_TRUE(w.files.listFiles(BAK).empty());
+  EXPECT_EQ(w.dialogs.savedNotices, 1);
+}
+
+TEST(SaveCommand, UserCategoryNotesGoToTheirOwnFileEvenWhenEmpty) {
+  for (const std::string notes : {"mail: a@b.c\r\n\xC3\xDC\xC2\xEB: 1", ""}) {  // 密码
+    SCOPED_TRACE(notes);
+    TestedMainWindow w;
+    startWorking(w);
+    const std::string datBefore = w.files.files.at(DATA);
+    w.view.currentItem = 2;
+    w.view.editor = notes;
+
+    w.app.onCommand(main_form::SAVE);
+
+    ASSERT_TRUE(w.files.files.count(WORK_FILE));
+    EXPECT_EQ(readCategoryFile(w.files, INC, WORK, KEY), notes);
+    EXPECT_EQ(w.files.files.at(DATA), datBefore);
+    EXPECT_TRUE(w.files.listFiles(BAK).empty());
+    EXPECT_EQ(w.dialogs.savedNotices, 1);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+TEST(SaveCommand, EmptyReservedNotesAreRefusedWhateverThePasswordBoxHolds) {
+  for (const int item : {0, 1}) {
+    for (const char* passwordBox : {"", "s3cret", "other"}) {
+      SCOPED_TRACE(std::to_string(item) + " with " + passwordBox);
+      TestedMainWindow w;
+      startWorking(w);
+      w.view.currentItem = item;
+      w.view.passwordBox = passwordBox;
+      w.view.editor.clear();
+      const auto before = w.files.files;
+
+      w.app.onCommand(main_form::TOOL_SAVE);
+
+      EXPECT_EQ(w.files.files, before);
+      EXPECT_EQ(w.state.defaultContent, OLD_NOTES);
+      EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::EMPTY_NOT_SAVED),
+                                                    std::string(texts::NOTICE_CAPTION),
+                                                    BoxKind::Information}}));
+      EXPECT_EQ(w.dialogs.savedNotices, 0);
+    }
+  }
+}
+
+struct Refusal {
+  const char* why;
+  int item;
+  std::function<void(FakeMainView&)> edit;
+};
+
+TEST(SaveCommand, NotesTheFilesCannotHoldAreRefusedAndNothingIsWritten) {
+  const Refusal cases[] = {
+      {"a character with no GBK form", 0, [](FakeMainView& v) { v.unholdable = true; }},
+      {"the record separator", 0, [](FakeMainView& v) { v.editor = "a***{***}**b"; }},
+      {"ending in the euro sign 0x80", 1, [](FakeMainView& v) { v.editor = "price 5\x80"; }},
+      {"a user category, no GBK form", 2, [](FakeMainView& v) { v.unholdable = true; }},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestedMainWindow w;
+    startWorking(w);
+    w.view.currentItem = c.item;
+    c.edit(w.view);
+    const auto before = w.files.files;
+
+    w.app.onCommand(main_form::KEY_SAVE);
+
+    EXPECT_EQ(w.files.files, before);
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::UNHOLDABLE_CONTENT),
+                                                  std::string(texts::NOTICE_CAPTION),
+                                                  BoxKind::Information}}));
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+  }
+}
+
+struct Failure {
+  const char* why;
+  int item;
+  std::string target;
+  std::function<void(MemoryFileSystem&)> inject;
+};
+
+TEST(SaveCommand, FailedWriteIsReportedAndTheOldFileStaysByteForByte) {
+  const Failure cases[] = {
+      {"dat.dll cannot be replaced", 0, DATA,
+       [](MemoryFileSystem& f) {
+         f.failOn = "dat.dll";
+         f.replaceFails = true;
+       }},
+      {"the disk takes only 10 bytes", 1, DATA, [](MemoryFileSystem& f) { f.shortWriteAfter = 10; }},
+      {"dat.dll exists but cannot be read", 0, DATA, [](MemoryFileSystem& f) { f.unreadable.insert(DATA); }},
+      {"a category file cannot be replaced", 2, WORK_FILE,
+       [](MemoryFileSystem& f) {
+         f.failOn = WORK + ".dll";
+         f.replaceFails = true;
+       }},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestedMainWindow w;
+    startWorking(w);
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "old work notes", KEY));
+    const std::string before = w.files.files.at(c.target);
+    w.view.currentItem = c.item;
+    w.view.editor = "new notes";
+    c.inject(w.files);
+
+    w.app.onCommand(main_form::TOOL_SAVE);
+
+    EXPECT_EQ(w.files.files.at(c.target), before);
+    EXPECT_TRUE(temporaryFiles(w.files, INC).empty());
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::SAVE_FAILED),
+                                                  std::string(texts::NOTICE_CAPTION),
+                                                  BoxKind::Information}}));
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+  }
+}
+
+TEST(SaveCommand, UnreadableDatDllIsNotBackedUpEither) {
+  TestedMainWindow w;
+  startWorking(w);
+  w.files.unreadable.insert(DATA);
+  w.view.editor = "new notes";
+  w.app.onCommand(main_form::TOOL_SAVE);
+  EXPECT_TRUE(w.files.listFiles(BAK).empty());
+}
+
+TEST(SaveCommand, NoCurrentItemSavesToDatDllNeverToANamelessFile) {
+  TestedMainWindow w;
+  startWorking(w);
+  w.view.currentItem = -1;
+  w.view.editor = "new notes";
+  w.app.onCommand(main_form::TOOL_SAVE);
+  EXPECT_EQ(w.storedRecord()[0], "new notes");
+  EXPECT_FALSE(w.files.files.count(INC + "\\.dll"));
+  EXPECT_EQ(w.dialogs.savedNotices, 1);
+}
+
+TEST(SaveCommand, EnterBesideThePasswordBoxDoesNothing) {
+  TestedMainWindow w;
+  startWorking(w);
+  w.view.editor = "new notes";
+  const auto before = w.files.files;
+  w.app.onCommand(main_form::ENTER);
+  EXPECT_EQ(w.files.files, before);
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+  EXPECT_EQ(w.dialogs.savedNotices, 0);
+}
+
+}  // namespace
+}  // namespace chengyu
