@@ -9,13 +9,13 @@ BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686)
 # The native tests: clang with its sanitizer and libFuzzer runtimes,
 # GoogleTest, Google Benchmark, and OpenSSL as the reference DES.
 TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev)
-# Running the Windows program here: Wine, a virtual display, CJK fonts and
-# screenshot tools.
+# Running the Windows program here, by hand and in the end-to-end tests:
+# Wine, a virtual display, CJK fonts and screenshot tools.
 RUN=(wine wine64 xvfb fonts-wqy-microhei fonts-noto-cjk xdotool imagemagick)
 
 case "${1:-}" in
   build) wanted=("${BUILD[@]}") ;;
-  test) wanted=("${BUILD[@]}" "${TEST[@]}") ;;
+  test) wanted=("${BUILD[@]}" "${TEST[@]}" "${RUN[@]}") ;;
   run) wanted=("${BUILD[@]}" "${RUN[@]}") ;;
   *) echo "usage: $0 build|test|run" >&2; exit 2 ;;
 esac

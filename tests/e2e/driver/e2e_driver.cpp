@@ -1,0 +1,511 @@
+// e2e_driver: acts as the user of another program's windows, one command per
+// run, for the end-to-end journeys under Wine. See usage() for the commands.
+//
+// Windows are named by their exact caption, or by "class:NAME". Commands that
+// act like a user want a visible window and wait for it; commands that only
+// look (get-text, visible, and the session messages, which a hidden window
+// also receives) take a hidden one too. Texts go in and come out as UTF-8,
+// with the escapes \r, \n, \t and \\ so that a journey can spell and compare
+// multi-line texts on one line.
+//
+// Everything crosses the process boundary as window messages, so only
+// messages that Wine marshals are used: texts through WM_GETTEXT, WM_SETTEXT
+// and EM_REPLACESEL, positions through EM_GETSEL with no pointers, and
+// presses posted, so that a press that opens a modal window never blocks us.
+//
+// Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr DWORD DEFAULT_WAIT_MS = 10000;
+constexpr DWORD POLL_MS = 10;
+constexpr DWORD NOTICE_POLL_MS = 2;
+constexpr UINT SEND_TIMEOUT_MS = 5000;
+// The notebook's saved notice: a borderless popup with one label.
+constexpr std::wstring_view NOTICE_SPEC = L"class:ChengyuSavedNotice";
+constexpr int NOTICE_LABEL_ID = 1201;
+// MessageBox puts its text in a static control with this id.
+constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+
+struct Failure {
+  std::wstring message;
+};
+
+[[noreturn]] void fail(std::wstring message) { throw Failure{std::move(message)}; }
+
+std::string toUtf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+// Raw bytes to the handle: the console code page plays no part.
+void write(DWORD handle, std::wstring_view text) {
+  const std::string bytes = toUtf8(text);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+            nullptr);
+}
+
+void print(std::wstring_view line) { write(STD_OUTPUT_HANDLE, std::wstring(line) + L"\n"); }
+
+constexpr struct {
+  wchar_t raw, letter;
+} ESCAPES[] = {{L'\\', L'\\'}, {L'\r', L'r'}, {L'\n', L'n'}, {L'\t', L't'}};
+
+std::wstring escape(std::wstring_view text) {
+  std::wstring result;
+  for (const wchar_t c : text) {
+    const auto* e = std::find_if(std::begin(ESCAPES), std::end(ESCAPES),
+                                 [&](const auto& entry) { return entry.raw == c; });
+    result += e == std::end(ESCAPES) ? std::wstring(1, c) : std::wstring{L'\\', e->letter};
+  }
+  return result;
+}
+
+std::wstring unescape(std::wstring_view text) {
+  std::wstring result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\\' || i + 1 == text.size()) {
+      result += text[i];
+      continue;
+    }
+    const wchar_t letter = text[++i];
+    const auto* e = std::find_if(std::begin(ESCAPES), std::end(ESCAPES),
+                                 [&](const auto& entry) { return entry.letter == letter; });
+    if (e == std::end(ESCAPES)) fail(L"unknown escape \\" + std::wstring(1, letter));
+    result += e->raw;
+  }
+  return result;
+}
+
+long parseNumber(std::wstring_view text, std::wstring_view what) {
+  const std::wstring copy(text);
+  wchar_t* end = nullptr;
+  const long value = std::wcstol(copy.c_str(), &end, 0);
+  if (copy.empty() || *end != L'\0') fail(L"not a number for " + std::wstring(what) + L": " + copy);
+  return value;
+}
+
+DWORD parseMs(std::span<const std::wstring> args, std::size_t index) {
+  return index < args.size() ? static_cast<DWORD>(parseNumber(args[index], L"milliseconds"))
+                             : DEFAULT_WAIT_MS;
+}
+
+// Polls `found` until it answers true or `ms` have passed.
+bool waitFor(DWORD ms, const std::function<bool()>& found, DWORD pollMs = POLL_MS) {
+  const ULONGLONG deadline = GetTickCount64() + ms;
+  for (;;) {
+    if (found()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(pollMs);
+  }
+}
+
+// ---- Finding windows
+
+std::wstring captionOf(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return buffer;
+}
+
+std::wstring classOf(HWND window) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(window, buffer, 256);
+  return buffer;
+}
+
+// A window named by the journey: its caption, or "class:NAME"; a message box
+// is the class #32770 with a caption.
+struct WindowSpec {
+  std::wstring className;
+  std::wstring caption;
+  bool byCaption = true;
+
+  static WindowSpec parse(std::wstring_view text) {
+    if (text.starts_with(L"class:")) return {std::wstring(text.substr(6)), {}, false};
+    return {{}, std::wstring(text), true};
+  }
+  static WindowSpec messageBox(std::wstring_view caption) {
+    return {L"#32770", std::wstring(caption), true};
+  }
+  bool matches(HWND window) const {
+    if (!className.empty() && classOf(window) != className) return false;
+    return !byCaption || captionOf(window) == caption;
+  }
+  std::wstring describe() const {
+    if (!byCaption) return L"window of class " + className;
+    return (className.empty() ? L"window" : className) + L" titled \"" + caption + L"\"";
+  }
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+// Top-level windows in Z order, or with a parent, all windows below it.
+std::vector<HWND> windowsBelow(HWND parent = nullptr) {
+  std::vector<HWND> windows;
+  if (parent) {
+    EnumChildWindows(parent, collect, reinterpret_cast<LPARAM>(&windows));
+  } else {
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&windows));
+  }
+  return windows;
+}
+
+// The first matching top-level window in Z order, preferring a visible one.
+HWND findTop(const WindowSpec& spec, bool visibleOnly) {
+  HWND hidden = nullptr;
+  for (HWND window : windowsBelow()) {
+    if (!spec.matches(window)) continue;
+    if (IsWindowVisible(window)) return window;
+    if (!hidden) hidden = window;
+  }
+  return visibleOnly ? nullptr : hidden;
+}
+
+HWND waitTop(const WindowSpec& spec, bool visibleOnly, DWORD ms = DEFAULT_WAIT_MS) {
+  HWND window = nullptr;
+  if (!waitFor(ms, [&] { return (window = findTop(spec, visibleOnly)) != nullptr; })) {
+    fail(L"no " + std::wstring(visibleOnly ? L"visible " : L"") + spec.describe() + L" after " +
+         std::to_wstring(ms) + L" ms");
+  }
+  return window;
+}
+
+HWND focusOf(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// A control anywhere below `top`: by its id, by "class:NAME" (the first of
+// that class), or "focus" (whichever window of that thread holds the keyboard
+// focus); "0" is `top` itself.
+HWND findControl(HWND top, std::wstring_view control) {
+  if (control == L"focus") {
+    if (HWND focus = focusOf(top)) return focus;
+    fail(L"no window has the keyboard focus");
+  }
+  const bool byClass = control.starts_with(L"class:");
+  const int id = byClass ? 0 : static_cast<int>(parseNumber(control, L"control id"));
+  if (!byClass && id == 0) return top;
+  for (HWND window : windowsBelow(top)) {
+    if (byClass ? classOf(window) == control.substr(6) : GetDlgCtrlID(window) == id) return window;
+  }
+  fail(L"no control " + std::wstring(control) + L" in \"" + captionOf(top) + L"\"");
+}
+
+// ---- Talking to windows
+
+bool trySend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
+             LRESULT& result) {
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &answer))
+    return false;
+  result = static_cast<LRESULT>(answer);
+  return true;
+}
+
+LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+             UINT timeoutMs = SEND_TIMEOUT_MS) {
+  LRESULT result = 0;
+  if (!trySend(window, message, wParam, lParam, timeoutMs, result)) {
+    fail(L"the window did not answer message " + std::to_wstring(message) + L" within " +
+         std::to_wstring(timeoutMs) + L" ms");
+  }
+  return result;
+}
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PostMessageW(window, message, wParam, lParam)) fail(L"could not post to the window");
+}
+
+// Empty when the window goes away while we ask.
+std::wstring tryTextOf(HWND window) {
+  LRESULT length = 0;
+  if (!trySend(window, WM_GETTEXTLENGTH, 0, 0, SEND_TIMEOUT_MS, length)) return {};
+  // A rich edit may count a line break as one and give back two.
+  std::wstring buffer(2 * static_cast<std::size_t>(length) + 1, L'\0');
+  LRESULT copied = 0;
+  if (!trySend(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+               SEND_TIMEOUT_MS, copied)) {
+    return {};
+  }
+  buffer.resize(static_cast<std::size_t>(copied));
+  return buffer;
+}
+
+std::wstring textOf(HWND window) {
+  if (!IsWindow(window)) fail(L"the window is gone");
+  std::wstring text = tryTextOf(window);
+  if (text.empty() && !IsWindow(window)) fail(L"the window went away while being read");
+  return text;
+}
+
+UINT parseKey(std::wstring_view name) {
+  static constexpr struct {
+    std::wstring_view name;
+    UINT key;
+  } KEYS[] = {
+      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},   {L"SPACE", VK_SPACE},
+      {L"BACK", VK_BACK},     {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME}, {L"END", VK_END},
+      {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},   {L"UP", VK_UP},     {L"DOWN", VK_DOWN},
+      {L"F1", VK_F1},         {L"F3", VK_F3},         {L"F4", VK_F4},
+  };
+  for (const auto& entry : KEYS) {
+    if (entry.name == name) return entry.key;
+  }
+  if (name.size() == 1 && std::iswalnum(name[0])) return std::towupper(name[0]);
+  return static_cast<UINT>(parseNumber(name, L"key"));
+}
+
+// A press and release as the window would get them from the keyboard; the
+// key state that GetKeyState reports does not change.
+void pressKey(HWND window, UINT key) {
+  const auto scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  post(window, WM_KEYDOWN, key, 1 | scan);
+  post(window, WM_KEYUP, key, 1 | scan | (1LL << 30) | (1LL << 31));
+}
+
+// ---- Commands
+
+using Args = std::span<const std::wstring>;
+
+HWND userWindow(Args args) { return waitTop(WindowSpec::parse(args[0]), true); }
+HWND anyWindow(Args args) { return waitTop(WindowSpec::parse(args[0]), false); }
+
+void waitWindow(Args args) { waitTop(WindowSpec::parse(args[0]), true, parseMs(args, 1)); }
+
+void waitGone(Args args) {
+  const WindowSpec spec = WindowSpec::parse(args[0]);
+  const DWORD ms = parseMs(args, 1);
+  if (!waitFor(ms, [&] { return findTop(spec, true) == nullptr; })) {
+    fail(L"the " + spec.describe() + L" is still shown after " + std::to_wstring(ms) + L" ms");
+  }
+}
+
+void getText(Args args) {
+  HWND top = anyWindow(args);
+  print(escape(args.size() > 1 ? textOf(findControl(top, args[1])) : captionOf(top)));
+}
+
+void setText(Args args) {
+  const std::wstring text = unescape(args[2]);
+  if (!send(findControl(userWindow(args), args[1]), WM_SETTEXT, 0,
+            reinterpret_cast<LPARAM>(text.c_str()))) {
+    fail(L"the control refused the text");
+  }
+}
+
+void typeText(Args args) {
+  const std::wstring text = unescape(args[2]);
+  send(findControl(userWindow(args), args[1]), EM_REPLACESEL, TRUE,
+       reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void clickButton(Args args) { post(findControl(userWindow(args), args[1]), BM_CLICK, 0, 0); }
+
+void postCommand(Args args) {
+  const auto id = static_cast<WORD>(parseNumber(args[1], L"command id"));
+  post(userWindow(args), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void pressKeyIn(Args args) { pressKey(findControl(userWindow(args), args[1]), parseKey(args[2])); }
+
+void sysClose(Args args) { post(userWindow(args), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void closeWindow(Args args) { post(userWindow(args), WM_CLOSE, 0, 0); }
+
+// The text of a message box: its static control with text.
+std::wstring messageBoxText(HWND box) {
+  HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID);
+  if (!text) fail(L"the message box has no text control");
+  return textOf(text);
+}
+
+void printMessageBox(Args args) {
+  print(escape(messageBoxText(waitTop(WindowSpec::messageBox(args[0]), true, parseMs(args, 1)))));
+}
+
+void answerBox(Args args) {
+  HWND box = waitTop(WindowSpec::messageBox(args[0]), true);
+  const int id = static_cast<int>(parseNumber(args[1], L"button id"));
+  HWND button = GetDlgItem(box, id);
+  if (!button) fail(L"the message box \"" + args[0] + L"\" has no button " + args[1]);
+  post(button, BM_CLICK, 0, 0);
+}
+
+void printSelection(Args args) {
+  const auto packed =
+      static_cast<DWORD>(send(findControl(userWindow(args), args[1]), EM_GETSEL, 0, 0));
+  print(std::to_wstring(LOWORD(packed)) + L" " + std::to_wstring(HIWORD(packed)));
+}
+
+void selectRange(Args args) {
+  send(findControl(userWindow(args), args[1]), EM_SETSEL,
+       static_cast<WPARAM>(parseNumber(args[2], L"start")), parseNumber(args[3], L"end"));
+}
+
+void printFocus(Args args) {
+  HWND top = userWindow(args);
+  HWND focused = focusOf(top);
+  print(!focused ? L"none" : focused == top ? L"window" : std::to_wstring(GetDlgCtrlID(focused)));
+}
+
+void printVisible(Args args) {
+  HWND top = anyWindow(args);
+  print(IsWindowVisible(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
+}
+
+void queryEndSession(Args args) {
+  const LRESULT answer =
+      send(anyWindow(args), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, parseMs(args, 1));
+  print(answer ? L"1" : L"0");
+}
+
+// A program may end inside WM_ENDSESSION, before it answers: that is no failure.
+void endSession(Args args) {
+  const bool ending = parseNumber(args[1], L"0 or 1") != 0;
+  HWND window = anyWindow(args);
+  LRESULT ignored = 0;
+  if (!trySend(window, WM_ENDSESSION, ending, ENDSESSION_LOGOFF, SEND_TIMEOUT_MS, ignored) &&
+      IsWindow(window)) {
+    fail(L"the window did not answer WM_ENDSESSION within " + std::to_wstring(SEND_TIMEOUT_MS) +
+         L" ms");
+  }
+}
+
+void run(Args args);
+
+// The saved notice lives for a few hundred milliseconds, less than a driver
+// takes to start, so the command that brings it may be given here: it runs
+// once the watch is ready. Prints how long the notice was shown, then its text.
+void watchNotice(Args args) {
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[0], L"milliseconds"));
+  const WindowSpec spec = WindowSpec::parse(NOTICE_SPEC);
+  const ULONGLONG start = GetTickCount64();
+  if (args.size() > 1) run(args.subspan(1));
+  HWND notice = nullptr;
+  const auto shown = [&] { return (notice = findTop(spec, true)) != nullptr; };
+  if (!waitFor(ms, shown, NOTICE_POLL_MS))
+    fail(L"no saved notice within " + std::to_wstring(ms) + L" ms");
+  const ULONGLONG seen = GetTickCount64();
+  // The label may come a moment after the window.
+  std::wstring text;
+  const auto gone = [&] {
+    if (!IsWindow(notice) || !IsWindowVisible(notice)) return true;
+    if (HWND label = GetDlgItem(notice, NOTICE_LABEL_ID); label && text.empty())
+      text = tryTextOf(label);
+    return false;
+  };
+  const DWORD left = ms - std::min<DWORD>(ms, static_cast<DWORD>(seen - start));
+  if (!waitFor(left, gone, NOTICE_POLL_MS)) {
+    fail(L"the saved notice is still shown " + std::to_wstring(ms) + L" ms after the command");
+  }
+  print(std::to_wstring(GetTickCount64() - seen) + L" " + escape(text));
+}
+
+struct Command {
+  std::wstring_view name;
+  std::size_t minArgs, maxArgs;
+  void (*handler)(Args);
+  std::wstring_view params;
+  std::wstring_view help;
+};
+
+constexpr std::size_t ANY = 64;
+
+constexpr Command COMMANDS[] = {
+    {L"wait-window", 1, 2, waitWindow, L"WINDOW [MS]", L"wait until it is shown"},
+    {L"wait-gone", 1, 2, waitGone, L"WINDOW [MS]", L"wait until no such window is shown"},
+    {L"get-text", 1, 2, getText, L"WINDOW [ID]", L"print the caption, or the control's text"},
+    {L"set-text", 3, 3, setText, L"WINDOW ID TEXT", L"replace the control's text"},
+    {L"type", 3, 3, typeText, L"WINDOW ID TEXT", L"replace the edit's selection with TEXT"},
+    {L"click", 2, 2, clickButton, L"WINDOW ID", L"press the button"},
+    {L"command", 2, 2, postCommand, L"WINDOW ID", L"post WM_COMMAND with that id (menu, toolbar)"},
+    {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
+    {L"sys-close", 1, 1, sysClose, L"WINDOW", L"close it from the system menu, as Alt+F4 does"},
+    {L"close", 1, 1, closeWindow, L"WINDOW", L"post WM_CLOSE"},
+    {L"message-box", 1, 2, printMessageBox, L"CAPTION [MS]",
+     L"wait for a message box, print its text"},
+    {L"answer", 2, 2, answerBox, L"CAPTION BUTTON",
+     L"press a message box's button: 1 OK, 6 Yes, 7 No"},
+    {L"selection", 2, 2, printSelection, L"WINDOW ID", L"print the edit's selection: START END"},
+    {L"select", 4, 4, selectRange, L"WINDOW ID START END", L"select in the edit (-1 ends)"},
+    {L"focus", 1, 1, printFocus, L"WINDOW",
+     L"print the id of the control with the focus, window or none"},
+    {L"visible", 1, 2, printVisible, L"WINDOW [ID]", L"print 1 or 0"},
+    {L"query-end-session", 1, 2, queryEndSession, L"WINDOW [MS]",
+     L"ask it to let the user log off, print 1 or 0"},
+    {L"end-session", 2, 2, endSession, L"WINDOW 0|1", L"tell it whether the session ends"},
+    {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]",
+     L"run COMMAND, print \"MS TEXT\" of the saved notice"},
+};
+
+void usage() {
+  std::wstring text =
+      L"usage: e2e_driver COMMAND ARGS...\n"
+      L"WINDOW: an exact caption, or class:NAME.\n"
+      L"ID: a control id, class:NAME, focus (the control with the keyboard focus), or 0 (the "
+      L"window).\n"
+      L"Texts in and out use the escapes \\r \\n \\t \\\\. Waits default to 10000 ms.\n";
+  for (const Command& c : COMMANDS) {
+    std::wstring line = L"  " + std::wstring(c.name) + L" " + std::wstring(c.params);
+    line.resize(std::max<std::size_t>(line.size(), 42), L' ');
+    text += line + L"  " + std::wstring(c.help) + L"\n";
+  }
+  write(STD_ERROR_HANDLE, text);
+}
+
+struct UsageError {};
+
+void run(Args args) {
+  if (args.empty()) throw UsageError{};
+  for (const Command& c : COMMANDS) {
+    if (c.name != args[0]) continue;
+    const std::size_t count = args.size() - 1;
+    if (count < c.minArgs || count > c.maxArgs) throw UsageError{};
+    c.handler(args.subspan(1));
+    return;
+  }
+  throw UsageError{};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  try {
+    run(args);
+    return 0;
+  } catch (const UsageError&) {
+    usage();
+    return 2;
+  } catch (const Failure& failure) {
+    std::wstring line = L"e2e_driver:";
+    for (const std::wstring& arg : args) line += L" " + arg;
+    write(STD_ERROR_HANDLE, line + L": " + failure.message + L"\n");
+    return 1;
+  }
+}

@@ -1,0 +1,249 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end journeys; source it first:
+#
+#   source "$(dirname "$0")/../lib.sh"
+#   fresh_run_folder
+#   start_program
+#   drv wait-window 请登录
+#   drv set-text Login 1102 "$(hour_now)"
+#   ...
+#   expect_exit 0
+#
+# Settings (ctest passes them; by hand the defaults fit the presets):
+#   E2E_WIN64_DIR  the win64 build: ChengyuNotebook.exe, tests/e2e/e2e_driver.exe
+#   E2E_INSPECT    the native e2e_inspect
+#   E2E_STATE      Wine prefix, display, run folders and screenshots (build/e2e)
+# A journey run by hand with no Wine world started (wine-env.sh start) starts
+# one for itself and stops it at its end.
+#
+# Every helper fails the journey with a message on stderr; the journey stops
+# at the first failure, saves a screenshot of the whole display and ends the
+# programs it started.
+
+set -euo pipefail
+
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+E2E_STATE=${E2E_STATE:-$E2E_ROOT/build/e2e}
+E2E_WIN64_DIR=${E2E_WIN64_DIR:-$E2E_ROOT/build/win64}
+E2E_INSPECT=${E2E_INSPECT:-$E2E_ROOT/build/native/tests/e2e/e2e_inspect}
+E2E_DRIVER=$E2E_WIN64_DIR/tests/e2e/e2e_driver.exe
+E2E_EXE=$E2E_WIN64_DIR/ChengyuNotebook.exe
+E2E_SCREENSHOTS=$E2E_STATE/screenshots
+WINE=/usr/lib/wine/wine64
+
+JOURNEY=$(basename "$0" .sh)
+# The journey's own files (program logs, exit codes, driver output); the
+# program's folder is $RUN_DIR inside it.
+WORK=$E2E_STATE/runs/$JOURNEY
+RUN_DIR=$WORK/app
+# shellcheck disable=SC2034  # for the journeys
+INC=$RUN_DIR/inc BAK=$RUN_DIR/bak
+PROGRAM=0                # how many programs this journey started
+declare -A BACKGROUND=() # drv_start name -> process id
+OWN_WINE_ENV=0
+
+# Where the journey is: the line of the script that called into this file.
+journey_line() {
+  local line=${BASH_LINENO[${#BASH_LINENO[@]} - 2]}
+  echo "  at $0:$line: $(sed -n "${line}{s/^ *//;p}" "$0")"
+}
+
+fail() {
+  { echo "FAIL ($JOURNEY): $*"; journey_line; } >&2
+  exit 1
+}
+
+step() { echo "== $*"; }
+
+for file in "$E2E_EXE" "$E2E_DRIVER"; do
+  [ -f "$file" ] || fail "$file is missing: build the win64 preset first"
+done
+[ -x "$E2E_INSPECT" ] || fail "$E2E_INSPECT is missing: build the native preset first"
+
+rm -rf "$WORK"
+mkdir -p "$WORK"
+
+# ---- The Wine world
+
+wine_env_running() {
+  [ -f "$E2E_STATE/env.sh" ] || return 1
+  # shellcheck source=/dev/null
+  source "$E2E_STATE/env.sh"
+  kill -0 "$E2E_XVFB_PID" 2>/dev/null && kill -0 "$E2E_WINESERVER_PID" 2>/dev/null
+}
+
+if ! wine_env_running; then
+  E2E_STATE=$E2E_STATE "$E2E_ROOT/tests/e2e/wine-env.sh" start
+  OWN_WINE_ENV=1
+  wine_env_running || fail "the Wine world did not start"
+fi
+
+# ---- Ending: whatever happened, nothing of ours keeps running
+
+on_error() { { echo "FAIL ($JOURNEY)"; journey_line; } >&2; }
+
+on_exit() {
+  local status=$?
+  trap - ERR
+  if ((status != 0)); then
+    screenshot "$JOURNEY-failed" >/dev/null 2>&1 &&
+      echo "screen at the failure: $E2E_SCREENSHOTS/$JOURNEY-failed.png" >&2
+  fi
+  local pid_file
+  for pid_file in "$WORK"/program.*.pid; do
+    if [ -f "$pid_file" ]; then kill -9 "$(cat "$pid_file")" 2>/dev/null || true; fi
+  done
+  for pid in "${BACKGROUND[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if ((OWN_WINE_ENV)); then E2E_STATE=$E2E_STATE "$E2E_ROOT/tests/e2e/wine-env.sh" stop; fi
+  exit "$status"
+}
+
+trap on_error ERR
+trap on_exit EXIT
+
+# ---- The program
+
+# An empty run folder holding only the program.
+fresh_run_folder() {
+  rm -rf "$RUN_DIR"
+  mkdir -p "$RUN_DIR"
+  cp "$E2E_EXE" "$RUN_DIR/"
+}
+
+# Starts the program in the background; its exit code is kept for
+# expect_exit. Sets PROGRAM to the number of this start (1, 2...).
+start_program() {
+  PROGRAM=$((PROGRAM + 1))
+  local n=$PROGRAM
+  (
+    cd "$RUN_DIR"
+    "$WINE" "$RUN_DIR/ChengyuNotebook.exe" "$@" </dev/null >"$WORK/program.$n.log" 2>&1 &
+    echo $! >"$WORK/program.$n.pid"
+    rc=0
+    wait $! || rc=$?
+    echo "$rc" >"$WORK/program.$n.rc"
+  ) 2>>"$WORK/program.$n.log" &
+}
+
+# expect_exit CODE [SECONDS] [N]: program N (default: the last started) ends
+# within SECONDS (default 10) with exit code CODE.
+expect_exit() {
+  local code=$1 seconds=${2:-10} n=${3:-$PROGRAM}
+  local rc_file=$WORK/program.$n.rc tries=$((seconds * 10))
+  until [ -s "$rc_file" ]; do
+    ((tries-- > 0)) || fail "program $n still runs after $seconds s"
+    sleep 0.1
+  done
+  expect_eq "exit code of program $n" "$code" "$(cat "$rc_file")"
+}
+
+# expect_running [N]: program N has not ended.
+expect_running() {
+  local n=${1:-$PROGRAM}
+  [ ! -e "$WORK/program.$n.rc" ] || fail "program $n ended with code $(cat "$WORK/program.$n.rc")"
+}
+
+# ---- Acting and looking
+
+# The driver; prints its output. Output goes through files: Wine's helper
+# processes may inherit the descriptors and would hold a pipe open.
+drv() {
+  local out err rc=0
+  out=$(mktemp "$WORK/drv.XXXXXX")
+  err=$out.err
+  "$WINE" "$E2E_DRIVER" "$@" </dev/null >"$out" 2>"$err" || rc=$?
+  cat "$out"
+  cat "$err" >&2
+  rm -f "$out" "$err"
+  return "$rc"
+}
+
+# drv_start NAME ARGS...: the driver in the background, for a command that
+# waits on the program while the journey answers a box the program shows.
+drv_start() {
+  local name=$1
+  shift
+  rm -f "$WORK/$name".{out,err,rc}
+  (
+    rc=0
+    drv "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" || rc=$?
+    echo "$rc" >"$WORK/$name.rc"
+  ) &
+  BACKGROUND[$name]=$!
+}
+
+# drv_result NAME [SECONDS]: waits for it (default 30 s), prints its output
+# and returns its status. Works inside $(...) too.
+drv_result() {
+  local name=$1 seconds=${2:-30}
+  local tries=$((seconds * 10))
+  until [ -s "$WORK/$name.rc" ]; do
+    ((tries-- > 0)) || fail "driver command $name still runs after $seconds s"
+    sleep 0.1
+  done
+  cat "$WORK/$name.out"
+  cat "$WORK/$name.err" >&2
+  return "$(cat "$WORK/$name.rc")"
+}
+
+inspect() { "$E2E_INSPECT" "$@"; }
+
+# The local hour as the program reads it ("0" to "23"). Near the turn of an
+# hour it first waits for the new one, so that the program started next
+# reads the same.
+hour_now() {
+  if (($(date +%-M) == 59 && $(date +%-S) >= 30)); then
+    sleep $((61 - $(date +%-S)))
+  fi
+  date +%-H
+}
+
+# screenshot NAME [WINDOW]: the window with exactly that caption, or the
+# whole display, to $E2E_SCREENSHOTS/NAME.png; prints the path.
+screenshot() {
+  local name=$1 title=${2:-} target=root
+  mkdir -p "$E2E_SCREENSHOTS"
+  if [ -n "$title" ]; then
+    local pattern
+    pattern=$(printf '%s' "$title" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+    target=$(xdotool search --onlyvisible --name "^$pattern\$" | head -n1)
+    [ -n "$target" ] || fail "no window \"$title\" on the display for the screenshot"
+  fi
+  import -window "$target" "$E2E_SCREENSHOTS/$name.png"
+  echo "$E2E_SCREENSHOTS/$name.png"
+}
+
+# ---- Checks
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  local what=$1 expected=$2 actual=$3
+  [ "$expected" = "$actual" ] && return 0
+  {
+    echo "FAIL ($JOURNEY): $what"
+    if [[ "$expected$actual" == *$'\n'* ]]; then
+      diff -u --label expected --label actual \
+        <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
+    else
+      echo "  expected: $expected"
+      echo "  actual:   $actual"
+    fi
+    journey_line
+  } >&2
+  exit 1
+}
+
+expect_file() { [ -f "$1" ] || fail "no file $1"; }
+expect_no_file() { [ ! -e "$1" ] || fail "$1 should not exist"; }
+expect_dir() { [ -d "$1" ] || fail "no folder $1"; }
+
+# expect_files DIR NAME...: the folder holds exactly these names.
+expect_files() {
+  local dir=$1
+  shift
+  expect_eq "contents of $dir" "$(printf '%s\n' "$@" | sort)" \
+    "$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)"
+}
+
+# expect_same_file EXPECTED ACTUAL: byte for byte.
+expect_same_file() { cmp -s "$1" "$2" || fail "$2 differs from $1"; }
