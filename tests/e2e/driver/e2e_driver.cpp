@@ -14,7 +14,6 @@
 // presses posted, so that a press that opens a modal window never blocks us.
 //
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
