@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A first start in an empty folder: the folders appear, the window is locked
+# under "请登录" behind its cover, the hour of the start logs in, the caption
+# becomes the default one and the search box has the focus. Esc ends the
+# program; with empty notes nothing is written.
+source "$(dirname "$0")/../lib.sh"
+
+MAIN=澄屿密码本地存储器
+
+fresh_run_folder
+hour=$(hour_now)
+start_program
+drv wait-window Login >/dev/null
+drv wait-window 请登录 >/dev/null
+expect_eq "the cover while locked" 1 "$(drv visible 请登录 1001)"
+expect_dir "$BAK"
+expect_dir "$INC"
+expect_files "$INC"
+
+step "the hour of the start is the password"
+drv set-text Login 1102 "$hour"
+drv click Login 1103
+drv wait-gone Login >/dev/null
+drv wait-window "$MAIN" >/dev/null
+expect_eq "the cover after login" 0 "$(drv visible "$MAIN" 1001)"
+expect_eq "focus after login" 1003 "$(drv focus "$MAIN")"
+expect_eq "notes of a first start" "" "$(drv get-text "$MAIN" 1012)"
+screenshot main-after-login "$MAIN" >/dev/null
+
+step "Esc ends the program, writing nothing for empty notes"
+drv key "$MAIN" 1003 ESCAPE
+expect_exit 0
+expect_files "$INC"
+expect_files "$BAK"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The road of one edit: log in, add a line, save with the toolbar. dat.dll
+# then holds the new notes, bak holds the old file byte for byte, and the
+# notice "保存成功" shows and goes away by itself. 按钮3 and Ctrl+S save the
+# same way.
+source "$(dirname "$0")/../lib.sh"
+
+MAIN=澄屿密码本地存储器
+
+fresh_run_folder
+mkdir -p "$INC"
+inspect write-record "$INC/dat.dll" "第一行" "" "" "" "pw1234"
+cp "$INC/dat.dll" "$WORK/dat.before"
+
+start_program
+drv wait-window Login >/dev/null
+drv set-text Login 1102 pw1234
+drv click Login 1103
+drv wait-window "$MAIN" >/dev/null
+
+step "add a line and press the toolbar's save button"
+drv select "$MAIN" 1012 -1 -1
+drv type "$MAIN" 1012 '\r\n新的一行 user@example.com'
+notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+expect_eq "the notice's text" 保存成功 "${notice#* }"
+(( ${notice%% *} < 2000 )) || fail "the notice stayed ${notice%% *} ms"
+expect_eq "the saved notes" $'第一行\r\n新的一行 user@example.com' "$(inspect field 1 "$INC/dat.dll")"
+expect_eq "the password kept" pw1234 "$(inspect field 5 "$INC/dat.dll")"
+snapshots=("$BAK"/Save_*)
+expect_eq "one snapshot" 1 "${#snapshots[@]}"
+expect_same_file "$WORK/dat.before" "${snapshots[0]}"
+[[ $(basename "${snapshots[0]}") =~ ^Save_[0-9]{8}_[0-9]{6}$ ]] || fail "snapshot name ${snapshots[0]}"
+expect_running
+
+step "按钮3 saves the same way"
+drv set-text "$MAIN" 1012 '按钮3 saved this'
+notice=$(drv watch-notice 5000 click "$MAIN" 1008)
+expect_eq "the notice's text" 保存成功 "${notice#* }"
+expect_eq "the saved notes" '按钮3 saved this' "$(inspect field 1 "$INC/dat.dll")"
+
+step "Ctrl+S saves the same way"
+drv set-text "$MAIN" 1012 'Ctrl+S saved this'
+drv_start notice watch-notice 8000
+sleep 1
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" key ctrl+s
+notice=$(drv_result notice)
+expect_eq "the notice's text" 保存成功 "${notice#* }"
+expect_eq "the saved notes" 'Ctrl+S saved this' "$(inspect field 1 "$INC/dat.dll")"
+
+drv key "$MAIN" 1012 ESCAPE
+expect_exit 0
