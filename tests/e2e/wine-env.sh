@@ -15,8 +15,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 state=${E2E_STATE:-$root/build/e2e}
 env_file=$state/env.sh
 prefix=$state/prefix
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+# shellcheck source=../../scripts/wine-prefix.sh
+source "$root/scripts/wine-prefix.sh"
 
 export WINEPREFIX=$prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 # No Mono or Gecko installers while the prefix is made, and no menu entries
@@ -93,53 +93,7 @@ start_wineserver() {
   wait_until 100 server_ready || die "wineserver did not start (see $state/wineserver.log)"
 }
 
-# A multi-string value as a .reg file spells it: UTF-16 code units in hex.
-reg_multi_string() {
-  printf '%s\0' "$@" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 |
-    tr -s ' \n' ',,' | sed 's/^,//; s/,$/,00,00/'
-}
-
-# Wine draws Chinese as boxes unless its registry sends the Chinese font
-# names to installed CJK fonts and links CJK fonts behind the GUI fonts that
-# dialogs and message boxes use.
-font_settings() {
-  local link
-  link=$(reg_multi_string 'wqy-microhei.ttc,WenQuanYi Micro Hei' \
-    'NotoSansCJK-Regular.ttc,Noto Sans CJK SC')
-  echo 'Windows Registry Editor Version 5.00'
-  echo
-  echo '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
-  for face in 微软雅黑 'Microsoft YaHei' 'Microsoft YaHei UI' SimHei 黑体; do
-    echo "\"$face\"=\"WenQuanYi Micro Hei\""
-  done
-  for face in 宋体 SimSun NSimSun 新宋体; do
-    echo "\"$face\"=\"Noto Sans CJK SC\""
-  done
-  echo
-  echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]'
-  for face in Tahoma 'MS Shell Dlg' 'Segoe UI' Arial; do
-    echo "\"$face\"=hex(7):$link"
-  done
-}
-
-# The prefix is set up under a short-lived server that ends with it: in the
-# session that created the prefix, Wine's RPC service never comes up and
-# every later program waits 10 s for it.
-create_prefix() {
-  # wineboot and the services it leaves running get files, not our caller's
-  # pipes, which would otherwise stay open as long as those services live.
-  "$WINE" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 ||
-    die "wineboot failed (see $state/wineboot.log)"
-  # regedit reads .reg files as UTF-16 with a byte order mark.
-  { printf '\xff\xfe'; font_settings | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } \
-    >"$state/fonts.reg"
-  "$WINE" regedit /S "$(winepath_of "$state/fonts.reg")" </dev/null >>"$state/wineboot.log" 2>&1 ||
-    die "importing the font settings failed (see $state/wineboot.log)"
-  "$WINESERVER" -w
-}
-
-# Wine's Z: drive is the Unix root.
-winepath_of() { echo "Z:${1//\//\\}"; }
+create_prefix() { create_wine_prefix "$state" || die "the Wine prefix could not be made"; }
 
 write_env() {
   cat >"$env_file" <<EOF
