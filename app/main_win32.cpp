@@ -83,9 +83,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     bringRunningCopyForward(name);
     return 0;
   }
-  // A folder whose name GBK cannot hold cannot hold our files either.
+  // The data files are named in GBK: a folder whose name GBK cannot hold
+  // cannot hold them either.
   const auto runDirGbk = narrowToGbk(runDir);
-  if (!runDirGbk) return 0;
+  if (!runDirGbk) {
+    MessageBoxW(nullptr, L"程序所在文件夹的名称含有无法处理的字符，请把程序移到其他文件夹后再运行。", L"提示",
+                MB_ICONINFORMATION | MB_OK);
+    return 0;
+  }
 
   INITCOMMONCONTROLSEX common{sizeof common, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);

@@ -61,6 +61,18 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{texts::CAPTION_DESIGN, 766, 614, Frame::Resizable, CONTROLS};
 
+struct MenuItem {
+  int id;
+  std::string_view text;
+};
+
+// The tree's pop-up menu "Menutype", in order.
+inline constexpr std::array MENU_TYPE{
+    MenuItem{MENU_ADD, texts::MENU_ADD},
+    MenuItem{MENU_RENAME, texts::MENU_RENAME},
+    MenuItem{MENU_DELETE, texts::MENU_DELETE},
+};
+
 // Where the cover goes at creation: over the whole work area.
 inline constexpr int COVER_LEFT = 0, COVER_TOP = 0, COVER_WIDTH = 760, COVER_HEIGHT = 584;
 

@@ -37,6 +37,7 @@ MainWindowWin32::~MainWindowWin32() {
   if (toolImages_) ImageList_Destroy(toolImages_);
   if (coverBrush_) DeleteObject(coverBrush_);
   if (richEdit_) FreeLibrary(richEdit_);
+  if (categoryMenu_) DestroyMenu(categoryMenu_);
 }
 
 bool MainWindowWin32::create(MainEvents& events) {
@@ -118,6 +119,10 @@ void MainWindowWin32::onCreateMessage() {
   setUpTree();
   setUpToolbar();
   setUpEditor();
+  categoryMenu_ = CreatePopupMenu();
+  for (const MenuItem& item : MENU_TYPE) {
+    AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
+  }
   events_->onCreate();
 }
 

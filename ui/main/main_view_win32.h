@@ -78,6 +78,7 @@ class MainWindowWin32 final : public MainView {
   HIMAGELIST toolImages_ = nullptr;
   HBRUSH coverBrush_ = nullptr;
   HMODULE richEdit_ = nullptr;
+  HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
 };
 
 }  // namespace chengyu::win32
