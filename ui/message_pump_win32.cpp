@@ -41,8 +41,14 @@ void MessagePump::runUntilGone(HWND window) {
 void MessagePump::dispatch(MSG& msg) {
   const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && root) {
-    if (root == main_ && IsWindowEnabled(main_)) PostMessageW(main_, WM_CLOSE, 0, 0);
-    return;  // no control of ours claims Esc
+    // No control of ours claims Esc: it closes the main window and cancels
+    // other windows that answer IDCANCEL (the login window does not).
+    if (root != main_) {
+      SendMessageW(root, WM_COMMAND, IDCANCEL, 0);
+    } else if (IsWindowEnabled(main_)) {
+      PostMessageW(main_, WM_CLOSE, 0, 0);
+    }
+    return;
   }
   if (root && root == main_ && keys_ && IsWindowEnabled(main_) && TranslateAcceleratorW(main_, keys_, &msg)) {
     return;

@@ -2,8 +2,8 @@
 // program's keyboard rules. Win32 code only.
 //
 // Keys: Esc in the main window asks it to close (an open IME composition
-// turns the key into VK_PROCESSKEY, so it never gets here as Esc); Esc does
-// nothing in other windows of ours. Ctrl+S, Ctrl+F and F3 are the main
+// turns the key into VK_PROCESSKEY, so it never gets here as Esc); in other
+// windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S, Ctrl+F and F3 are the main
 // window's keyboard commands. Tab, mnemonics and Enter (the default button)
 // work in every window that asks for them with WS_EX_CONTROLPARENT.
 #pragma once

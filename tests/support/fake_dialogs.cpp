@@ -38,4 +38,12 @@ Answer FakeDialogs::messageBox(std::string_view text, std::string_view caption, 
   return answer;
 }
 
+InputResult FakeDialogs::inputBox(std::string_view caption) {
+  inputCaptions.emplace_back(caption);
+  if (inputs.empty()) throw std::logic_error("an input box the test gave no input for");
+  InputResult input = inputs.front();
+  inputs.pop_front();
+  return input;
+}
+
 }  // namespace chengyu::testing

@@ -30,8 +30,14 @@ class FakeDialogs final : public Dialogs {
   // answer left throws: the test did not expect it.
   std::deque<Answer> answers;
 
+  // What the user does in each input box, taken in order; an input box with
+  // nothing scripted throws. The captions asked are kept.
+  std::deque<InputResult> inputs;
+  std::vector<std::string> inputCaptions;
+
   Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) override;
   void showSavedNotice() override { ++savedNotices; }
+  InputResult inputBox(std::string_view caption) override;
 };
 
 }  // namespace chengyu::testing

@@ -4,6 +4,7 @@
 // what the user answers.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace chengyu {
@@ -15,6 +16,16 @@ enum class BoxKind {
 
 enum class Answer { Ok, Yes, No };
 
+// What the user did in an input box.
+struct InputResult {
+  enum class Kind {
+    Cancelled,
+    Entered,     // `text` holds what was typed (GBK), maybe empty
+    Unholdable,  // what was typed has a character with no GBK form
+  } kind = Kind::Cancelled;
+  std::string text;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -22,6 +33,8 @@ class Dialogs {
   virtual Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) = 0;
   // The saved notice: shows "保存成功" and closes itself after 300 ms.
   virtual void showSavedNotice() = 0;
+  // An input box: the caption, an empty unmasked line, OK and Cancel.
+  virtual InputResult inputBox(std::string_view caption) = 0;
 };
 
 }  // namespace chengyu

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "form_win32.h"
+#include "gbk_win32.h"
+#include "input_box_form.h"
 #include "saved_notice_form.h"
 
 namespace chengyu::win32 {
@@ -63,7 +65,90 @@ class SavedNotice {
   }
 };
 
+// One opening of the input box. OK takes the line's text, Cancel, Esc and
+// the close box give nothing.
+class InputBox {
+ public:
+  static constexpr wchar_t CLASS[] = L"ChengyuInputBox";
+
+  InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = CLASS;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return {};
+    const auto& form = input_box_form::FORM;
+    const RECT place = centredRect(form, dpiOf(owner));
+    const HWND window =
+        CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, CLASS, toWide(caption).c_str(),
+                        windowStyle(form.frame), place.left, place.top, place.right - place.left,
+                        place.bottom - place.top, owner, nullptr, instance, this);
+    if (!window) return {};
+    ShowWindow(window, SW_SHOW);
+    runModal(pump, window, owner);
+    return result_;
+  }
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<InputBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, w, l);
+    try {
+      return self->handle(window, message, w, l);
+    } catch (...) {
+      std::terminate();
+    }
+  }
+
+  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+      case WM_CREATE:
+        controls_.create(window, input_box_form::CONTROLS, dpiOf(window));
+        return 0;
+      case WM_ACTIVATE:
+        if (LOWORD(w) != WA_INACTIVE) SetFocus(controls_[input_box_form::LINE]);
+        return 0;
+      case DM_GETDEFID:
+        return MAKELRESULT(input_box_form::OK, DC_HASDEFID);
+      case WM_COMMAND:
+        if (LOWORD(w) == input_box_form::OK || LOWORD(w) == IDOK) {
+          const auto text = windowTextGbk(controls_[input_box_form::LINE]);
+          result_ = text ? InputResult{InputResult::Kind::Entered, *text}
+                         : InputResult{InputResult::Kind::Unholdable, {}};
+          endModal(window);
+        } else if (LOWORD(w) == input_box_form::CANCEL || LOWORD(w) == IDCANCEL) {
+          endModal(window);
+        }
+        return 0;
+      case WM_CLOSE:
+        endModal(window);
+        return 0;
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return 0;
+      default:
+        return DefWindowProcW(window, message, w, l);
+    }
+  }
+
+  FormControls controls_;
+  InputResult result_;
+};
+
 }  // namespace
+
+InputResult Win32Dialogs::inputBox(std::string_view caption) {
+  InputBox box;
+  return box.run(pump_, owner_, caption);
+}
 
 Answer Win32Dialogs::messageBox(std::string_view text, std::string_view caption, BoxKind kind) {
   const UINT style = kind == BoxKind::Question ? (MB_ICONQUESTION | MB_YESNO) : (MB_ICONINFORMATION | MB_OK);

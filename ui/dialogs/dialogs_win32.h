@@ -16,6 +16,7 @@ class Win32Dialogs final : public Dialogs {
 
   Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) override;
   void showSavedNotice() override;
+  InputResult inputBox(std::string_view caption) override;
 
  private:
   MessagePump& pump_;
