@@ -57,7 +57,9 @@ struct AppState {
   SecretText bindFlag;         // 真, 假 or empty: stored and shown only
   SecretText idleCloseFlag;    // 真, 假 or empty
   SecretText enteredPassword;  // what was last typed into the login window
-  std::int32_t lastFoundPos = 0;  // where the last search matched, -1 for no match
+  // Where the last search matched, -1 when it found nothing; the search
+  // itself resumes after the whole match (see NoteSearch).
+  std::int32_t lastFoundPos = 0;
 };
 
 }  // namespace chengyu

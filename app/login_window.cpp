@@ -1,13 +1,16 @@
 #include "login_window.h"
 
 #include "state_storage.h"
+#include "wipe.h"
 
 namespace chengyu {
 
 bool checkLogin(MainContext& ctx, LoginView& login) {
-  const std::optional<std::string> typed = login.passwordText();
-  ctx.state.enteredPassword = typed.value_or(std::string());
-  if (!typed || ctx.state.enteredPassword != ctx.state.password) return false;
+  std::optional<std::string> typed = login.passwordText();
+  const bool holdable = typed.has_value();
+  ctx.state.enteredPassword = typed ? std::move(*typed) : std::string();
+  if (typed) wipe(*typed);
+  if (!holdable || ctx.state.enteredPassword != ctx.state.password) return false;
   loadStoreRecord(ctx.state, ctx.files);
   ctx.view.setEditorText(ctx.state.defaultContent);
   ctx.view.setEditorEnabled(true);

@@ -1,9 +1,8 @@
 #include "login_window_win32.h"
 
-#include <exception>
-
 #include "form_win32.h"
 #include "login_form.h"
+#include "window_proc_win32.h"
 
 namespace chengyu::win32 {
 namespace {
@@ -20,14 +19,7 @@ class LoginWindow final : public LoginView {
 
   HWND create(HWND owner) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = LOGIN_CLASS;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    if (!registerWindowClass(LOGIN_CLASS, routeWindowProc<LoginWindow>)) return nullptr;
     const auto& form = login_form::FORM;
     const RECT place = centredRect(form, dpiOf(owner));
     return CreateWindowExW(WS_EX_CONTROLPARENT, LOGIN_CLASS, toWide(form.caption).c_str(),
@@ -41,22 +33,10 @@ class LoginWindow final : public LoginView {
   void closeLater() override { PostMessageW(window_, CLOSE_LATER, 0, 0); }
 
  private:
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-      auto* self = static_cast<LoginWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-      self->window_ = window;
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<LoginWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, w, l);
-    try {
-      return self->handle(message, w, l);
-    } catch (...) {
-      std::terminate();
-    }
-  }
+  friend LRESULT CALLBACK routeWindowProc<LoginWindow>(HWND, UINT, WPARAM, LPARAM);
 
-  LRESULT handle(UINT message, WPARAM w, LPARAM l) {
+  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) window_ = window;
     switch (message) {
       case WM_CREATE:
         controls_.create(window_, login_form::CONTROLS, dpiOf(window_));
@@ -75,8 +55,8 @@ class LoginWindow final : public LoginView {
         endModal(window_);
         return 0;
       case WM_NCDESTROY:
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        return 0;
+        window_ = nullptr;
+        return DefWindowProcW(window, message, w, l);
       default:
         return DefWindowProcW(window_, message, w, l);
     }

@@ -34,6 +34,7 @@ enum ControlFlags : unsigned {
   DEFAULT_BUTTON = 1u << 0,  // pressed by Enter in a control that does not claim it
   HIDDEN = 1u << 1,
   DISABLED = 1u << 2,
+  CENTRED = 1u << 3,  // a label's text centred, wrapped at word boundaries
 };
 
 struct ControlSpec {

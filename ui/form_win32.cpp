@@ -23,7 +23,7 @@ Created classFor(const ControlSpec& spec) {
                        ((spec.flags & DISABLED) ? WS_DISABLED : 0);
   switch (spec.kind) {
     case ControlKind::Label:
-      return {WC_STATICW, common | SS_CENTER | SS_NOPREFIX, 0};
+      return {WC_STATICW, common | ((spec.flags & CENTRED) ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0};
     case ControlKind::TransparentLabel:
       return {WC_STATICW, common | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
     case ControlKind::Button:
@@ -76,7 +76,9 @@ std::optional<std::string> windowTextGbk(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return narrowToGbk(text);
+  std::optional<std::string> gbk = narrowToGbk(text);
+  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));  // it may be a password
+  return gbk;
 }
 
 void setWindowTextGbk(HWND window, std::string_view gbk) { SetWindowTextW(window, toWide(gbk).c_str()); }
@@ -146,7 +148,10 @@ void FormControls::rescale(int dpi) {
   std::map<std::pair<std::string, int>, HFONT> oldFonts;
   oldFonts.swap(fonts_);
   for (const auto& [spec, control] : controls_) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec->font)), TRUE);
+    // A rich edit's font is its character format, which a new font would reset.
+    if (spec->kind != ControlKind::RichEdit) {
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec->font)), TRUE);
+    }
     if (placesItself(spec->kind)) continue;
     // Keep what the window did with the control since (its size may follow
     // the window), in the new DPI.

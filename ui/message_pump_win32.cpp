@@ -66,13 +66,13 @@ constexpr wchar_t MODAL_OWNER[] = L"ChengyuModalOwner";
 
 void runModal(MessagePump& pump, HWND window, HWND owner) {
   const HWND focus = GetFocus();
-  const bool disabled = owner && IsWindowEnabled(owner);
-  if (disabled) {
+  const bool disablesOwner = owner && IsWindowEnabled(owner);
+  if (disablesOwner) {
     EnableWindow(owner, FALSE);
     SetPropW(window, MODAL_OWNER, owner);
   }
   pump.runUntilGone(window);
-  if (disabled) EnableWindow(owner, TRUE);
+  if (disablesOwner) EnableWindow(owner, TRUE);
   if (owner && IsWindowVisible(owner)) {
     SetForegroundWindow(owner);
     if (focus && IsWindow(focus) && IsChild(owner, focus)) SetFocus(focus);

@@ -37,15 +37,14 @@ enum MenuId : int { MENU_ADD = 3001, MENU_RENAME = 3002, MENU_DELETE = 3003 };
 // Keyboard commands beyond the form.
 enum KeyId : int { KEY_SAVE = 4001, KEY_FIND = 4002, KEY_FIND_NEXT = 4003 };
 
-inline constexpr FontSpec YAHEI_21{texts::FONT_YAHEI, 21, false};
-
 // In creation order.
 inline constexpr std::array CONTROLS{
     ControlSpec{COVER, "标签1_遮挡", ControlKind::Label, 611, 16, 120, 32,
-                texts::COVER_TEXT, {texts::FONT_YAHEI, 21, true}},
+                texts::COVER_TEXT, {texts::FONT_YAHEI, 21, true}, CENTRED},
     ControlSpec{TREE, "树型框1", ControlKind::TreeView, 3, 64, 149, 480, {},
                 {texts::FONT_YAHEI, 12, false}},
-    ControlSpec{SEARCH_BOX, "编辑框1", ControlKind::Edit, 151, 12, 240, 36, {}, YAHEI_21},
+    ControlSpec{SEARCH_BOX, "编辑框1", ControlKind::Edit, 151, 12, 240, 36, {},
+                {texts::FONT_YAHEI, 21, false}},
     ControlSpec{SEARCH, "按钮1", ControlKind::Button, 401, 13, 96, 36, texts::SEARCH_BUTTON,
                 {}, DEFAULT_BUTTON},
     ControlSpec{TOOLBAR, "工具条1", ControlKind::Toolbar, 0, 0, 763, 28, {}},

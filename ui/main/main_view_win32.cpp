@@ -8,6 +8,7 @@
 #include "gbk_win32.h"
 #include "main_form.h"
 #include "main_images_win32.h"
+#include "window_proc_win32.h"
 #include "texts.h"
 
 namespace chengyu::win32 {
@@ -45,10 +46,12 @@ bool MainWindowWin32::create(MainEvents& events) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = windowProc;
+  windowClass.lpfnWndProc = routeWindowProc<MainWindowWin32>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXSMICON),
+                                                     GetSystemMetrics(SM_CYSMICON), 0));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className_.c_str();
@@ -60,22 +63,8 @@ bool MainWindowWin32::create(MainEvents& events) {
   return window_ != nullptr;
 }
 
-LRESULT CALLBACK MainWindowWin32::windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindowWin32*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindowWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, w, l);
-  try {
-    return self->handle(message, w, l);
-  } catch (...) {
-    std::terminate();  // no exception may unwind through the system's code
-  }
-}
-
-LRESULT MainWindowWin32::handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) window_ = window;
   switch (message) {
     case WM_CREATE:
       onCreateMessage();
@@ -90,17 +79,24 @@ LRESULT MainWindowWin32::handle(UINT message, WPARAM w, LPARAM l) {
       onCloseMessage();
       return 0;
     case WM_QUERYENDSESSION:
+      // While a box of ours is open its question is unanswered: Windows waits.
+      if (!IsWindowEnabled(window_)) return FALSE;
       return events_->onQueryEndSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
       events_->onEndSession(w != FALSE);
+      // The session ends: leave now rather than live on hidden, holding the
+      // one-copy lock, should Windows not end the process itself.
+      if (w) DestroyWindow(window_);
       return 0;
+    case WM_ACTIVATE:
+      if (onActivate(LOWORD(w) != WA_INACTIVE)) return 0;
+      return DefWindowProcW(window, message, w, l);
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
-      return 0;
+      return DefWindowProcW(window, message, w, l);
     case DM_GETDEFID:
       return MAKELRESULT(SEARCH, DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
@@ -116,6 +112,7 @@ LRESULT MainWindowWin32::handle(UINT message, WPARAM w, LPARAM l) {
 void MainWindowWin32::onCreateMessage() {
   controls_.create(window_, CONTROLS, dpiOf(window_));
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
+  rebuildImages();
   setUpTree();
   setUpToolbar();
   setUpEditor();
@@ -130,6 +127,19 @@ void MainWindowWin32::onSizeMessage() {
   SendMessageW(controls_[TOOLBAR], TB_AUTOSIZE, 0, 0);
   SendMessageW(controls_[STATUS_BAR], WM_SIZE, 0, 0);
   events_->onSize();
+}
+
+// Windows gives a reactivated window's focus to the window itself; the
+// control that had it gets it back instead. True when handled here.
+bool MainWindowWin32::onActivate(bool active) {
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+    return false;
+  }
+  if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowEnabled(lastFocus_)) return false;
+  SetFocus(lastFocus_);
+  return true;
 }
 
 void MainWindowWin32::onCommandMessage(WPARAM w) {
@@ -166,7 +176,6 @@ void MainWindowWin32::setUpTree() {
   SetWindowSubclass(tree, handCursorProc, 1, 0);
   TreeView_SetBkColor(tree, RGB(255, 255, 255));
   TreeView_SetTextColor(tree, RGB(0, 0, 0));
-  rebuildImages();
   // The design items: "分类", bold and expanded, with "默认分类" as its child.
   const std::wstring root = toWide(texts::CATEGORY_ROOT);
   const std::wstring child = toWide(texts::CATEGORY_DEFAULT);
@@ -189,7 +198,6 @@ void MainWindowWin32::setUpToolbar() {
   const HWND toolbar = controls_[TOOLBAR];
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETMAXTEXTROWS, 0, 0);  // texts are tooltips only
-  rebuildImages();
   const std::wstring tips[] = {toWide(texts::TOOL_SAVE), toWide(texts::TOOL_SETTINGS), toWide(texts::TOOL_HELP)};
   const int commands[] = {TOOL_SAVE, TOOL_SETTINGS, TOOL_HELP};
   TBBUTTON buttons[3]{};
@@ -208,14 +216,9 @@ void MainWindowWin32::setUpEditor() {
   const HWND editor = controls_[EDITOR];
   SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-  // Until the start-up gives it its own: 宋体, 9 points, automatic colour.
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
-  format.dwEffects = CFE_AUTOCOLOR;
-  format.yHeight = 9 * 20;
-  lstrcpynW(format.szFaceName, toWide(texts::FONT_SONG).c_str(), LF_FACESIZE);
-  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  // Until the start-up gives it its own: the form's font, automatic colour.
+  const FontSpec& font = controls_.spec(EDITOR)->font;
+  setEditorFormat({font.face, font.height * 72 / 96, true});
 }
 
 void MainWindowWin32::rebuildImages() {
@@ -287,11 +290,26 @@ std::optional<std::string> MainWindowWin32::editorText() {
   return gbk;
 }
 
+// Streamed in as plain UTF-16 text, so that notes which happen to begin like
+// rich-text markup ("{\rtf") are shown as they are.
 void MainWindowWin32::setEditorText(std::string_view text) {
   std::wstring wide = toWide(text);
-  SETTEXTEX set{ST_DEFAULT, 1200};
-  SendMessageW(controls_[EDITOR], EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set),
-               reinterpret_cast<LPARAM>(wide.c_str()));
+  struct Source {
+    const BYTE* next;
+    std::size_t left;
+  } source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
+  EDITSTREAM stream{};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = [](DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) -> DWORD {
+    auto* from = reinterpret_cast<Source*>(cookie);
+    const std::size_t n = std::min(from->left, static_cast<std::size_t>(size));
+    std::copy(from->next, from->next + n, buffer);
+    from->next += n;
+    from->left -= n;
+    *got = static_cast<LONG>(n);
+    return 0;
+  };
+  SendMessageW(controls_[EDITOR], EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
 
@@ -302,7 +320,8 @@ void MainWindowWin32::setEditorFormat(const CharFormat& format) {
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;
   f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
-             CFM_STRIKEOUT | CFM_PROTECTED;
+             CFM_STRIKEOUT | CFM_PROTECTED | CFM_CHARSET;
+  f.bCharSet = GB2312_CHARSET;  // so Chinese is drawn in this face, not one the editor picks
   f.dwEffects = format.automaticColour ? CFE_AUTOCOLOR : 0;
   f.crTextColor = RGB(0, 0, 0);
   f.yHeight = format.points * 20;
@@ -341,7 +360,10 @@ void MainWindowWin32::setEditorSize(int width, int height) { resizeControl(EDITO
 
 void MainWindowWin32::focusEditor() { SetFocus(controls_[EDITOR]); }
 
-void MainWindowWin32::focusSearchBox() { SetFocus(controls_[SEARCH_BOX]); }
+void MainWindowWin32::focusSearchBox() {
+  SetFocus(controls_[SEARCH_BOX]);
+  SendMessageW(controls_[SEARCH_BOX], EM_SETSEL, 0, -1);  // typing replaces the last search text
+}
 
 std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(controls_[PASSWORD_BOX]); }
 

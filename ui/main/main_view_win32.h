@@ -9,11 +9,13 @@
 
 #include "form_win32.h"
 #include "main_view.h"
+#include "window_proc_win32.h"
 
 namespace chengyu::win32 {
 
 class MainWindowWin32 final : public MainView {
  public:
+  friend LRESULT CALLBACK routeWindowProc<MainWindowWin32>(HWND, UINT, WPARAM, LPARAM);
   // `className` is unique to the data folder, so that a second start can
   // find the window that already works on it.
   explicit MainWindowWin32(std::wstring className);
@@ -51,10 +53,11 @@ class MainWindowWin32 final : public MainView {
   void setTreeHeight(int height) override;
 
  private:
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
-  LRESULT handle(UINT message, WPARAM w, LPARAM l);
+  // The window procedure's work, reached through routeWindowProc.
+  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
 
   void onCreateMessage();
+  bool onActivate(bool active);
   void onSizeMessage();
   void onCommandMessage(WPARAM w);
   void onCloseMessage();
@@ -79,6 +82,7 @@ class MainWindowWin32 final : public MainView {
   HBRUSH coverBrush_ = nullptr;
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
+  HWND lastFocus_ = nullptr;      // the control with the focus when the window was left
 };
 
 }  // namespace chengyu::win32

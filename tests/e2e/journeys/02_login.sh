@@ -9,7 +9,8 @@ MAIN=澄屿密码本地存储器
 
 fresh_run_folder
 mkdir -p "$INC"
-inspect write-record "$INC/dat.dll" "QQ: 12345\r\n密码: abc" "" "" "" "pass123"
+# Notes that begin like rich-text markup are still shown as they are.
+inspect write-record "$INC/dat.dll" "{\\\\rtf1 QQ: 12345}\r\n密码: abc" "" "" "" "pass123"
 cp "$INC/dat.dll" "$WORK/dat.before"
 hour=$(hour_now)
 
@@ -30,7 +31,7 @@ expect_eq "Esc does nothing in the login" 1 "$(drv visible Login)"
 drv set-text Login 1102 pass123
 drv key Login 1102 RETURN  # Enter presses Enter(&E)
 drv wait-window "$MAIN" >/dev/null
-expect_eq "the stored notes" 'QQ: 12345\r\n密码: abc' "$(drv get-text "$MAIN" 1012)"
+expect_eq "the stored notes" '{\\rtf1 QQ: 12345}\r\n密码: abc' "$(drv get-text "$MAIN" 1012)"
 drv sys-close "$MAIN"
 expect_exit 0
 

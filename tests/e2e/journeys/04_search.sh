@@ -40,12 +40,18 @@ press 密码 "4 6" "23 25" "23 25" "4 6"
 step "letter case must match"
 press ABC "4 6"
 
+step "Enter in the search box presses 搜索(&C)"
+drv set-text "$MAIN" 1003 第三行
+drv key "$MAIN" 1003 RETURN
+sleep 0.2
+expect_eq "selection after Enter" "15 18" "$(drv selection "$MAIN" 1012)"
+
 step "F3 searches again, Ctrl+F goes to the search box"
 drv set-text "$MAIN" 1003 abc
 window=$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)
 xdotool windowfocus --sync "$window" key F3
 sleep 0.3
-expect_eq "selection after F3" "0 3" "$(drv selection "$MAIN" 1012)"
+expect_eq "selection after F3" "19 22" "$(drv selection "$MAIN" 1012)"
 xdotool windowfocus --sync "$window" key ctrl+f
 sleep 0.3
 expect_eq "focus after Ctrl+F" 1003 "$(drv focus "$MAIN")"

@@ -18,10 +18,14 @@ login() {
 
 # save_says TEXT: the toolbar's save shows this box, which is then closed.
 save_says() {
+  local focus
+  focus=$(drv focus "$MAIN")
   drv command "$MAIN" 2001
   expect_eq "the box after saving" "$1" "$(drv message-box 提示)"
   drv answer 提示 1
   drv wait-gone 提示 >/dev/null
+  sleep 0.2
+  expect_eq "focus back after the box" "$focus" "$(drv focus "$MAIN")"
 }
 
 step "a folder standing where dat.dll must go: the save fails"
@@ -48,6 +52,22 @@ drv answer 确认？ 6
 expect_exit 0
 expect_dir "$INC/dat.dll"
 expect_files "$BAK"
+
+step "a write that fails leaves the old dat.dll byte for byte"
+fresh_run_folder
+mkdir -p "$INC"
+inspect write-record "$INC/dat.dll" "stored notes" "" "" "" "pw1234"
+cp "$INC/dat.dll" "$WORK/dat.before"
+mkdir "$INC/dat.dll.~tmp"  # the temporary file cannot be made
+login pw1234
+drv set-text "$MAIN" 1012 "notes that cannot be written"
+save_says 保存失败
+expect_same_file "$WORK/dat.before" "$INC/dat.dll"
+drv key "$MAIN" 1012 ESCAPE
+drv message-box 确认？ >/dev/null
+drv answer 确认？ 6
+expect_exit 0
+expect_same_file "$WORK/dat.before" "$INC/dat.dll"
 
 step "empty notes are not saved"
 fresh_run_folder
