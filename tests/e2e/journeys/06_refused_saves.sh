@@ -17,15 +17,16 @@ login() {
 }
 
 # save_says TEXT: the toolbar's save shows this box, which is then closed.
+# Typing after the box goes where the focus was before it: the search box.
 save_says() {
-  local focus
-  focus=$(drv focus "$MAIN")
   drv command "$MAIN" 2001
   expect_eq "the box after saving" "$1" "$(drv message-box 提示)"
   drv answer 提示 1
   drv wait-gone 提示 >/dev/null
-  sleep 0.2
-  expect_eq "focus back after the box" "$focus" "$(drv focus "$MAIN")"
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" type z
+  for _ in $(seq 20); do [ "$(drv get-text "$MAIN" 1003)" = z ] && break; sleep 0.1; done
+  expect_eq "typed after the box" z "$(drv get-text "$MAIN" 1003)"
+  drv set-text "$MAIN" 1003 ""
 }
 
 step "a folder standing where dat.dll must go: the save fails"
