@@ -112,12 +112,18 @@ fresh_run_folder() {
 
 # Starts the program in the background; its exit code is kept for
 # expect_exit. Sets PROGRAM to the number of this start (1, 2...).
-start_program() {
+start_program() { start_exe ChengyuNotebook.exe "$@"; }
+
+# start_exe NAME ARGS...: as start_program, for the program NAME in the run
+# folder (a test program copied there).
+start_exe() {
+  local exe=$1
+  shift
   PROGRAM=$((PROGRAM + 1))
   local n=$PROGRAM
   (
     cd "$RUN_DIR"
-    "$WINE" "$RUN_DIR/ChengyuNotebook.exe" "$@" </dev/null >"$WORK/program.$n.log" 2>&1 &
+    "$WINE" "$RUN_DIR/$exe" "$@" </dev/null >"$WORK/program.$n.log" 2>&1 &
     echo $! >"$WORK/program.$n.pid"
     rc=0
     wait $! || rc=$?
