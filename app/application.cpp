@@ -1,10 +1,12 @@
 #include "application.h"
 
+#include "category_tree.h"
 #include "closing.h"
 #include "layout.h"
 #include "main_form.h"
 #include "save_command.h"
 #include "startup.h"
+#include "store_record.h"
 
 namespace chengyu {
 
@@ -32,11 +34,35 @@ void Application::onCommand(int id) {
     case KEY_SAVE:
       runSaveCommand(ctx_);
       return;
+    case MENU_ADD:
+      addCategory(ctx_);
+      return;
+    case MENU_RENAME:
+      renameCategory(ctx_);
+      return;
+    case MENU_DELETE:
+      deleteCategory(ctx_);
+      return;
     default:
       // Enter(&E) beside the hidden password box does nothing; the settings
-      // and about windows and the tree's menu are not built yet.
+      // and about windows are not built yet.
       return;
   }
+}
+
+bool Application::onTreeSelectionChanging(int newIndex) { return leaveCategory(ctx_, newIndex); }
+
+void Application::onTreeSelectionChanged() { switchCategory(ctx_); }
+
+bool Application::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
+  // The option as saved: at login from the record, or by the settings window.
+  if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
+    idle_.reset();
+    return false;
+  }
+  if (!idle_.tick(inForeground, modalOpen, elapsedMs)) return false;
+  idle_.reset();  // a close the user refuses (a failed save's question) starts the count again
+  return true;
 }
 
 bool Application::onClose() { return closeMainWindow(ctx_); }

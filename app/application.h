@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor_search.h"
+#include "idle_close.h"
 #include "login_window.h"
 #include "main_context.h"
 
@@ -22,6 +23,9 @@ class Application final : public MainEvents {
   void onCreate() override;
   void onSize() override;
   void onCommand(int id) override;
+  bool onTreeSelectionChanging(int newIndex) override;
+  void onTreeSelectionChanged() override;
+  bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) override;
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
@@ -31,6 +35,7 @@ class Application final : public MainEvents {
   LoginGate& login_;
   std::string runDir_;
   NoteSearch search_;
+  IdleWatch idle_;
   bool unlocked_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "login_window.h"
 
 #include "state_storage.h"
+#include "texts.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -13,6 +14,8 @@ bool checkLogin(MainContext& ctx, LoginView& login) {
   if (!holdable || ctx.state.enteredPassword != ctx.state.password) return false;
   loadStoreRecord(ctx.state, ctx.files);
   ctx.view.setEditorText(ctx.state.defaultContent);
+  // The editor now shows the notes of the tree's first item: leaving it saves them.
+  ctx.state.currentCategory = texts::CATEGORY_ROOT;
   ctx.view.setEditorEnabled(true);
   ctx.view.setCoverVisible(false);
   ctx.view.activateWindow();

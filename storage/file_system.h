@@ -63,6 +63,9 @@ class FileSystem {
   virtual std::vector<std::string> listFiles(const std::string& folder) = 0;
   // Waits before a busy file is tried again.
   virtual void pause(std::chrono::milliseconds duration) = 0;
+  // True when the two file names name the same file here: Windows ignores
+  // letter case, full-width and other letters included.
+  virtual bool sameFileName(std::string_view a, std::string_view b) = 0;
 };
 
 // The implementation for the platform this build runs on.

@@ -169,6 +169,14 @@ class Win32FileSystem final : public FileSystem {
   void pause(std::chrono::milliseconds duration) override {
     Sleep(static_cast<DWORD>(duration.count()));
   }
+
+  bool sameFileName(std::string_view a, std::string_view b) override {
+    const auto wideA = widenGbk(a);
+    const auto wideB = widenGbk(b);
+    if (!wideA || !wideB) return a == b;
+    return CompareStringOrdinal(wideA->c_str(), static_cast<int>(wideA->size()), wideB->c_str(),
+                                static_cast<int>(wideB->size()), TRUE) == CSTR_EQUAL;
+  }
 };
 
 }  // namespace

@@ -71,4 +71,33 @@ void FakeMainView::addTreeItem(int parent, std::string_view text) {
   if (currentItem >= at) ++currentItem;  // the selection stays on its item
 }
 
+void FakeMainView::setTreeItemText(int index, std::string_view text) {
+  if (index >= 0 && index < static_cast<int>(tree.size())) tree[index].text = text;
+}
+
+void FakeMainView::deleteTreeItem(int index) {
+  if (index < 0 || index >= static_cast<int>(tree.size())) return;
+  int end = index + 1;
+  while (end < static_cast<int>(tree.size()) && isDescendant(end, index)) ++end;
+  const int removed = end - index;
+  tree.erase(tree.begin() + index, tree.begin() + end);
+  for (TreeItem& item : tree) {
+    if (item.parent >= end) item.parent -= removed;
+  }
+  if (currentItem >= end) {
+    currentItem -= removed;
+  } else if (currentItem >= index) {
+    currentItem = index > 0 ? index - 1 : (tree.empty() ? -1 : 0);
+    if (events) events->onTreeSelectionChanged();
+  }
+}
+
+bool FakeMainView::userSelects(int index) {
+  if (index == currentItem) return false;
+  if (events && !events->onTreeSelectionChanging(index)) return false;
+  currentItem = index;
+  if (events) events->onTreeSelectionChanged();
+  return true;
+}
+
 }  // namespace chengyu::testing

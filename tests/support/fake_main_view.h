@@ -98,6 +98,16 @@ class FakeMainView final : public MainView {
   std::string treeItemText(int index) override;
   int treeCurrentItem() override { return currentItem; }
   void addTreeItem(int parent, std::string_view text) override;
+  void setTreeItemText(int index, std::string_view text) override;
+  // Like the real tree, a deleted current item moves the selection (to the
+  // item before it) and reports the change to `events`.
+  void deleteTreeItem(int index) override;
+
+  // The window's handlers, for the selection changes the tree reports.
+  MainEvents* events = nullptr;
+  // The user clicks the item at `index`: the change is asked first and may
+  // be refused. Returns whether the selection moved.
+  bool userSelects(int index);
   void setTreeHeight(int h) override { treeHeight = h; }
 
  private:

@@ -1,5 +1,7 @@
 #include "memory_file_system.h"
 
+#include "text.h"
+
 namespace chengyu::testing {
 namespace {
 
@@ -73,6 +75,10 @@ MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string
 FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   files.erase(path);
   return FileStatus::Ok;
+}
+
+bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) {
+  return equalIgnoringAsciiCase(a, b);
 }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {

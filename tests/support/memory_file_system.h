@@ -44,6 +44,7 @@ class MemoryFileSystem final : public FileSystem {
   bool makeFolders(const std::string& path) override;
   std::vector<std::string> listFiles(const std::string& folder) override;
   void pause(std::chrono::milliseconds duration) override { paused += duration; }
+  bool sameFileName(std::string_view a, std::string_view b) override;
 
   bool targeted(const std::string& path) const;
 };

@@ -42,6 +42,8 @@ struct TestedMainWindow {
   FakeLoginGate login;
   Application app{MainContext{state, files, clock, view, dialogs}, login, RUN};
 
+  TestedMainWindow() { view.events = &app; }
+
   // dat.dll holding `record`, as an earlier run saved it.
   void storeRecord(const StoreRecord& record) {
     ASSERT_EQ(writeStoreRecord(files, DATA, record, KEY), RecordWrite::Written);

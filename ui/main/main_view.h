@@ -69,6 +69,10 @@ class MainView {
   // A new last child of the item at `parent` (the top level when there is
   // none), not bold, collapsed; the selection stays where it is.
   virtual void addTreeItem(int parent, std::string_view text) = 0;
+  virtual void setTreeItemText(int index, std::string_view text) = 0;
+  // Removes the item and its children. When it was selected, the tree
+  // selects another item, which is a selection change like any other.
+  virtual void deleteTreeItem(int index) = 0;
   virtual void setTreeHeight(int height) = 0;
 };
 
@@ -85,6 +89,15 @@ class MainEvents {
   virtual void onSize() = 0;
   // A command by id: buttons, toolbar buttons, menu items, keyboard commands.
   virtual void onCommand(int id) = 0;
+  // The tree's selection is about to move to the item at `newIndex`; false
+  // keeps it where it is.
+  virtual bool onTreeSelectionChanging(int newIndex) = 0;
+  // The tree's selection has moved, whatever moved it.
+  virtual void onTreeSelectionChanged() = 0;
+  // A tick of the idle clock, every `elapsedMs`: whether one of the
+  // program's windows is the foreground window, and whether a box or modal
+  // window of ours is open. True asks the window to close.
+  virtual bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
   // Windows asks whether the user may log off; true lets it.

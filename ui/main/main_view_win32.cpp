@@ -17,6 +17,8 @@ namespace {
 using namespace main_form;
 
 constexpr int TREE_TEXT_LIMIT = 1024;
+constexpr UINT_PTR IDLE_TIMER = 1;
+constexpr UINT IDLE_TICK_MS = 1000;
 
 LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
@@ -99,6 +101,11 @@ LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       return DefWindowProcW(window, message, w, l);
     case DM_GETDEFID:
       return MAKELRESULT(SEARCH, DC_HASDEFID);
+    case WM_TIMER:
+      if (w == IDLE_TIMER) onIdleTimer();
+      return 0;
+    case WM_NOTIFY:
+      return onNotify(*reinterpret_cast<const NMHDR*>(l));
     case WM_CTLCOLORSTATIC:
       return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
     case WM_DPICHANGED:
@@ -116,6 +123,8 @@ void MainWindowWin32::onCreateMessage() {
   setUpTree();
   setUpToolbar();
   setUpEditor();
+  building_ = false;
+  SetTimer(window_, IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
   for (const MenuItem& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
@@ -146,6 +155,57 @@ void MainWindowWin32::onCommandMessage(WPARAM w) {
   // Buttons, menu items (code 0) and keyboard commands (code 1); the
   // notifications of edit boxes carry other codes.
   if (HIWORD(w) <= 1) events_->onCommand(LOWORD(w));
+}
+
+LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
+  // The tree's design selection, made while the window is built, is no
+  // change the handlers hear of.
+  if (header.idFrom != TREE || building_) return 0;
+  switch (header.code) {
+    case TVN_SELCHANGINGW: {
+      const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+      return events_->onTreeSelectionChanging(treeIndexOf(change.itemNew.hItem)) ? FALSE : TRUE;
+    }
+    case TVN_SELCHANGEDW:
+      events_->onTreeSelectionChanged();
+      return 0;
+    case NM_RCLICK:
+      showCategoryMenu();
+      return TRUE;
+    default:
+      return 0;
+  }
+}
+
+// A right-button press on an item selects it (saving the category left),
+// then the menu opens 3 pixels right of and below the mouse. Elsewhere, or
+// when the switch was refused, no menu opens.
+void MainWindowWin32::showCategoryMenu() {
+  const HWND tree = controls_[TREE];
+  POINT mouse{};
+  GetCursorPos(&mouse);
+  TVHITTESTINFO hit{};
+  hit.pt = mouse;
+  ScreenToClient(tree, &hit.pt);
+  const HTREEITEM item = TreeView_HitTest(tree, &hit);
+  if (!item || !(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return;
+  if (TreeView_GetSelection(tree) != item) TreeView_SelectItem(tree, item);
+  if (TreeView_GetSelection(tree) != item) return;
+  const int offset = scale(3, controls_.dpi());
+  const UINT command = static_cast<UINT>(TrackPopupMenu(categoryMenu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                                                        mouse.x + offset, mouse.y + offset, 0, window_, nullptr));
+  if (command) events_->onCommand(static_cast<int>(command));
+}
+
+// The close is posted, so that it runs from the message loop that is
+// running: with no box or modal window open, that is the main one.
+void MainWindowWin32::onIdleTimer() {
+  DWORD foregroundProcess = 0;
+  if (const HWND foreground = GetForegroundWindow()) GetWindowThreadProcessId(foreground, &foregroundProcess);
+  const bool inForeground = foregroundProcess == GetCurrentProcessId();
+  if (events_->onIdleTick(inForeground, !IsWindowEnabled(window_), IDLE_TICK_MS)) {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+  }
 }
 
 void MainWindowWin32::onCloseMessage() {
@@ -290,25 +350,34 @@ std::optional<std::string> MainWindowWin32::editorText() {
   return gbk;
 }
 
+namespace {
+
+// The bytes still to be streamed into the editor.
+struct StreamSource {
+  const BYTE* next;
+  std::size_t left;
+};
+
+DWORD CALLBACK readStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
+  auto* from = reinterpret_cast<StreamSource*>(cookie);
+  const std::size_t n = std::min(from->left, static_cast<std::size_t>(size));
+  std::copy(from->next, from->next + n, buffer);
+  from->next += n;
+  from->left -= n;
+  *got = static_cast<LONG>(n);
+  return 0;
+}
+
+}  // namespace
+
 // Streamed in as plain UTF-16 text, so that notes which happen to begin like
 // rich-text markup ("{\rtf") are shown as they are.
 void MainWindowWin32::setEditorText(std::string_view text) {
   std::wstring wide = toWide(text);
-  struct Source {
-    const BYTE* next;
-    std::size_t left;
-  } source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
+  StreamSource source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-  stream.pfnCallback = [](DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) -> DWORD {
-    auto* from = reinterpret_cast<Source*>(cookie);
-    const std::size_t n = std::min(from->left, static_cast<std::size_t>(size));
-    std::copy(from->next, from->next + n, buffer);
-    from->next += n;
-    from->left -= n;
-    *got = static_cast<LONG>(n);
-    return 0;
-  };
+  stream.pfnCallback = readStreamSource;
   SendMessageW(controls_[EDITOR], EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
@@ -419,6 +488,21 @@ void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<wchar_t*>(wide.c_str());
   TreeView_InsertItem(controls_[TREE], &insert);
+}
+
+void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
+  const HTREEITEM item = treeItemAt(index);
+  if (!item) return;
+  const std::wstring wide = toWide(text);
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = const_cast<wchar_t*>(wide.c_str());
+  TreeView_SetItem(controls_[TREE], &data);
+}
+
+void MainWindowWin32::deleteTreeItem(int index) {
+  if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(controls_[TREE], item);
 }
 
 void MainWindowWin32::setTreeHeight(int height) {

@@ -50,6 +50,8 @@ class MainWindowWin32 final : public MainView {
   std::string treeItemText(int index) override;
   int treeCurrentItem() override;
   void addTreeItem(int parent, std::string_view text) override;
+  void setTreeItemText(int index, std::string_view text) override;
+  void deleteTreeItem(int index) override;
   void setTreeHeight(int height) override;
 
  private:
@@ -61,6 +63,9 @@ class MainWindowWin32 final : public MainView {
   void onSizeMessage();
   void onCommandMessage(WPARAM w);
   void onCloseMessage();
+  LRESULT onNotify(const NMHDR& header);
+  void showCategoryMenu();
+  void onIdleTimer();
   LRESULT onColourStatic(HDC dc, HWND control);
   void onDpiChanged(int dpi, const RECT& suggested);
 
@@ -83,6 +88,7 @@ class MainWindowWin32 final : public MainView {
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   HWND lastFocus_ = nullptr;      // the control with the focus when the window was left
+  bool building_ = true;          // controls being made: no events for the handlers yet
 };
 
 }  // namespace chengyu::win32

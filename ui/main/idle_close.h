@@ -1,0 +1,22 @@
+// The option "窗口没有焦点30秒后自动关闭": once none of the program's windows
+// has been the foreground window for 30 seconds, the main window closes by
+// its normal road (save, notice, exit). The count pauses while a box or a
+// modal window of ours is open.
+#pragma once
+
+namespace chengyu {
+
+class IdleWatch {
+ public:
+  static constexpr int LIMIT_MS = 30000;
+
+  // One tick of `elapsedMs`. True once the program has been out of the
+  // foreground for the whole limit.
+  bool tick(bool inForeground, bool modalOpen, int elapsedMs);
+  void reset() { idleMs_ = 0; }
+
+ private:
+  int idleMs_ = 0;
+};
+
+}  // namespace chengyu
