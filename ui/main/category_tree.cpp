@@ -19,9 +19,17 @@ constexpr std::array DEVICE_NAMES{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2"
                                   "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
+// How Windows reads a name's bytes (code page 936): 0x81 to 0xFE begin a
+// two-byte character; every other byte, the euro sign 0x80 included, is one.
+// A byte after 0x80 is a character of its own and must be checked as one.
+bool startsDoubleByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
 std::size_t characterCount(std::string_view gbk) {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < gbk.size(); at += isLeadByte(gbk[at]) ? 2 : 1) ++count;
+  for (std::size_t at = 0; at < gbk.size(); at += startsDoubleByte(gbk[at]) ? 2 : 1) ++count;
   return count;
 }
 
@@ -31,8 +39,8 @@ bool isForbidden(char c) {
 }
 
 bool hasForbiddenCharacter(std::string_view name) {
-  for (std::size_t at = 0; at < name.size(); at += isLeadByte(name[at]) ? 2 : 1) {
-    if (!isLeadByte(name[at]) && isForbidden(name[at])) return true;
+  for (std::size_t at = 0; at < name.size(); at += startsDoubleByte(name[at]) ? 2 : 1) {
+    if (!startsDoubleByte(name[at]) && isForbidden(name[at])) return true;
   }
   return false;
 }
@@ -62,6 +70,19 @@ std::optional<std::string> askName(MainContext& ctx) {
   }
   if (input.kind == InputResult::Kind::Cancelled || input.text.empty()) return std::nullopt;
   return std::move(input.text);
+}
+
+// config.ini as it is before a change of several steps, to be put back byte
+// for byte when a later step fails: registering a name again would move it
+// to the end of the listing.
+ReadResult registryNow(MainContext& ctx) { return readWholeFile(ctx.files, ctx.state.configPath.str()); }
+
+void putRegistryBack(MainContext& ctx, const ReadResult& was) {
+  if (was.status == FileStatus::Ok) (void)writeWholeFile(ctx.files, ctx.state.configPath.str(), was.bytes);
+}
+
+bool fileExists(MainContext& ctx, const std::string& path) {
+  return readWholeFile(ctx.files, path).status != FileStatus::NotFound;
 }
 
 }  // namespace
@@ -151,21 +172,22 @@ void renameCategory(MainContext& ctx) {
   if (const auto refusal = nameRefusal(ctx, *newName, item)) return tell(ctx, *refusal);
 
   const std::string inc = incFolderOf(ctx.state);
+  const ReadResult registry = registryNow(ctx);
   const MoveStatus moved = renameCategoryFile(ctx.files, inc, oldName, *newName);
-  if (moved == MoveStatus::TargetExists) return tell(ctx, texts::NAME_FILE_EXISTS);
+  // A category never saved has no file to move, but a stray file of the new
+  // name would still become its notes. (Only after the move is this asked:
+  // a change of letter case finds its own file there.)
+  if (moved == MoveStatus::TargetExists ||
+      (moved == MoveStatus::SourceMissing && fileExists(ctx, categoryFilePath(inc, *newName)))) {
+    return tell(ctx, texts::NAME_FILE_EXISTS);
+  }
   if (moved == MoveStatus::Failed) return tell(ctx, texts::SAVE_FAILED);
   // The registry: the old name out, the new one in; a failure puts back
   // what was there, the file included.
-  auto undoMove = [&] {
+  if (!unregisterCategory(ctx.state, ctx.files, oldName) ||
+      registerCategory(ctx.state, ctx.files, *newName) != RegistryWrite::Written) {
+    putRegistryBack(ctx, registry);
     if (moved == MoveStatus::Moved) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
-  };
-  if (!unregisterCategory(ctx.state, ctx.files, oldName)) {
-    undoMove();
-    return tell(ctx, texts::SAVE_FAILED);
-  }
-  if (registerCategory(ctx.state, ctx.files, *newName) != RegistryWrite::Written) {
-    (void)registerCategory(ctx.state, ctx.files, oldName);
-    undoMove();
     return tell(ctx, texts::SAVE_FAILED);
   }
   ctx.view.setTreeItemText(item, *newName);
@@ -180,9 +202,10 @@ void deleteCategory(MainContext& ctx) {
   const std::string question =
       std::string(texts::DELETE_QUESTION_BEFORE) + name + std::string(texts::DELETE_QUESTION_AFTER);
   if (ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) return;
+  const ReadResult registry = registryNow(ctx);
   if (!unregisterCategory(ctx.state, ctx.files, name)) return tell(ctx, texts::SAVE_FAILED);
   if (!deleteCategoryFile(ctx.files, incFolderOf(ctx.state), name)) {
-    (void)registerCategory(ctx.state, ctx.files, name);
+    putRegistryBack(ctx, registry);
     return tell(ctx, texts::SAVE_FAILED);
   }
   // The selection change the deletion causes must not save the deleted

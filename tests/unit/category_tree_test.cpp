@@ -1,0 +1,776 @@
+// The category tree: filled from the registry at login; switching saves the
+// category left (a refused or failed save keeps the user where they are) and
+// shows the new one; the menu adds, renames and deletes user categories, and
+// refuses names the files or the registry cannot keep.
+#include "category_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "main_form.h"
+#include "main_window_harness.h"
+#include "texts.h"
+
+namespace chengyu {
+namespace {
+
+using namespace testing;
+using Names = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+const std::string ROOT(texts::CATEGORY_ROOT);        // 分类
+const std::string DEFAULT(texts::CATEGORY_DEFAULT);  // 默认分类
+const std::string LIFE = "\xC9\xFA\xBB\xEE";        // 生活
+const std::string BANK = "\xD2\xF8\xD0\xD0";        // 银行
+const std::string MAIL = "\xD3\xCA\xCF\xE4";        // 邮箱
+const std::string GONG = "\xB9\xA4";                // 工, one character of two bytes
+
+const std::string PASSWORD = "s3cret";
+const std::string DEFAULT_NOTES = "QQ: 12345\r\n\xC3\xDC\xC2\xEB: abc";  // 密码 (password)
+
+std::string fileOf(const std::string& name) { return categoryFilePath(INC, name); }
+
+InputResult typed(std::string text) { return {InputResult::Kind::Entered, std::move(text)}; }
+const InputResult CANCELLED{InputResult::Kind::Cancelled, {}};
+const InputResult UNHOLDABLE{InputResult::Kind::Unholdable, {}};
+
+Box notice(std::string_view text) {
+  return {std::string(text), std::string(texts::NOTICE_CAPTION), BoxKind::Information};
+}
+std::vector<Box> only(std::string_view text) { return {notice(text)}; }
+
+// Logged in with stored default notes and these user categories, each with
+// a file holding "<name> notes". The editor shows 分类, tree item 0.
+void startWith(TestedMainWindow& w, const Names& categories) {
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.registerCategories(categories);
+  for (const std::string& name : categories) {
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, name, name + " notes", KEY));
+  }
+  w.startAndLogIn(PASSWORD);
+}
+
+std::string notesOf(TestedMainWindow& w, const std::string& name) {
+  return readCategoryFile(w.files, INC, name, KEY);
+}
+Names listed(TestedMainWindow& w) { return listCategories(w.files, CONFIG); }
+Names treeOf(const Names& categories) {
+  Names texts{ROOT, DEFAULT};
+  texts.insert(texts.end(), categories.begin(), categories.end());
+  return texts;
+}
+std::vector<std::string> snapshots(TestedMainWindow& w) { return w.files.listFiles(BAK); }
+// The data folder: dat.dll, config.ini and the category files.
+Files dataFiles(TestedMainWindow& w) {
+  Files inc;
+  for (const auto& [path, bytes] : w.files.files) {
+    if (path.starts_with(INC + "\\")) inc.emplace(path, bytes);
+  }
+  return inc;
+}
+
+// ---- Filling
+
+TEST(CategoryTree, LoginListsTheRegistryUnderTheRootInItsOrderAndKeepsRepeats) {
+  TestedMainWindow w;
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  // As an older version or a hand edit may have left it.
+  w.files.files[CONFIG] = "[type]\r\n" + LIFE + "=" + LIFE + "\r\nb=b\r\n" + LIFE + "=" + LIFE + "\r\n" +
+                          DEFAULT + "=" + DEFAULT + "\r\n";
+  w.startAndLogIn(PASSWORD);
+
+  EXPECT_EQ(w.view.tree, (std::vector<TreeItem>{
+                             {ROOT, -1}, {DEFAULT, 0}, {LIFE, 0}, {"b", 0}, {LIFE, 0}, {DEFAULT, 0}}));
+  EXPECT_EQ(w.view.currentItem, 0);
+  EXPECT_EQ(w.state.currentCategory, ROOT);
+  // A registered reserved text is an item that behaves as reserved.
+  w.view.currentItem = 5;
+  w.app.onCommand(main_form::MENU_RENAME);
+  EXPECT_EQ(w.dialogs.boxes, only(texts::DEFAULT_NOT_RENAMED));
+}
+
+// ---- Switching
+
+TEST(CategoryTree, TheFirstSwitchAfterLoginSavesTheEditedDefaultNotes) {
+  struct Case {
+    int target;
+    std::string shownAfter;
+  } cases[] = {{1, "edited default notes"}, {2, WORK + " notes"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    TestedMainWindow w;
+    startWith(w, {WORK});
+    const std::string before = w.files.files.at(DATA);
+    w.view.editor = "edited default notes";
+
+    ASSERT_TRUE(w.view.userSelects(c.target));
+
+    EXPECT_EQ(w.storedRecord(), (Members{"edited default notes", "", "", "", PASSWORD}));
+    ASSERT_EQ(snapshots(w).size(), 1u);
+    EXPECT_EQ(w.files.files.at(BAK + "\\" + snapshots(w)[0]), before);
+    EXPECT_EQ(w.view.editor, c.shownAfter);
+    EXPECT_EQ(w.state.currentCategory, w.view.treeItemText(c.target));
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+TEST(CategoryTree, LeavingAUserCategoryWritesItsFileEvenWhenEmptyAndShowsTheNext) {
+  TestedMainWindow w;
+  startWith(w, {WORK, LIFE});
+  ASSERT_TRUE(w.view.userSelects(2));
+  const std::string datBefore = w.files.files.at(DATA);
+  const std::size_t snapshotsBefore = snapshots(w).size();
+
+  w.view.editor = "work, edited";
+  ASSERT_TRUE(w.view.userSelects(3));
+  EXPECT_EQ(notesOf(w, WORK), "work, edited");
+  EXPECT_EQ(w.view.editor, LIFE + " notes");
+
+  w.view.editor.clear();
+  ASSERT_TRUE(w.view.userSelects(2));
+  EXPECT_EQ(w.files.files.at(fileOf(LIFE)), "");  // empty notes: an empty file
+  EXPECT_EQ(w.view.editor, "work, edited");
+  EXPECT_EQ(w.state.currentCategory, WORK);
+
+  EXPECT_EQ(w.files.files.at(DATA), datBefore);
+  EXPECT_EQ(snapshots(w).size(), snapshotsBefore);
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST(CategoryTree, ReservedToReservedSavesThroughDatDllAndShowsTheSameNotes) {
+  TestedMainWindow w;
+  startWith(w, {WORK});
+  for (const int target : {1, 0, 1}) {
+    SCOPED_TRACE(target);
+    w.clock.time.second += 1;
+    const std::string edited = "reserved notes before " + std::to_string(target);
+    w.view.editor = edited;
+    ASSERT_TRUE(w.view.userSelects(target));
+    EXPECT_EQ(w.storedRecord()[0], edited);
+    EXPECT_EQ(w.state.defaultContent, edited);
+    EXPECT_EQ(w.view.editor, edited);
+  }
+  EXPECT_FALSE(w.files.files.count(fileOf(ROOT)));
+  EXPECT_FALSE(w.files.files.count(fileOf(DEFAULT)));
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST(CategoryTree, EmptyReservedNotesAreNotSavedAndTheSwitchGoesAheadSilently) {
+  struct Case {
+    int from, to;
+    std::string shownAfter;
+  } cases[] = {{0, 2, WORK + " notes"}, {0, 1, DEFAULT_NOTES}, {1, 0, DEFAULT_NOTES}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    TestedMainWindow w;
+    startWith(w, {WORK});
+    if (c.from != 0) ASSERT_TRUE(w.view.userSelects(c.from));
+    // Typed exactly: the save command would say "内容为空不保存" now.
+    w.view.passwordBox = PASSWORD;
+    w.view.editor.clear();
+    const Files before = w.files.files;
+
+    ASSERT_TRUE(w.view.userSelects(c.to));
+
+    EXPECT_EQ(w.files.files, before);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(w.view.editor, c.shownAfter);
+    EXPECT_EQ(w.state.defaultContent, DEFAULT_NOTES);
+  }
+}
+
+TEST(CategoryTree, ASaveThatFailsOrIsRefusedKeepsTheUserOnTheCategoryLeft) {
+  struct Case {
+    const char* why;
+    int from;
+    std::function<void(TestedMainWindow&)> spoil;
+    std::function<void(TestedMainWindow&)> mend;
+    std::string_view told;
+  } cases[] = {
+      {"dat.dll cannot be replaced", 0,
+       [](TestedMainWindow& w) {
+         w.files.failOn = "dat.dll";
+         w.files.replaceFails = true;
+       },
+       [](TestedMainWindow& w) { w.files.replaceFails = false; }, texts::SAVE_FAILED},
+      {"dat.dll cannot be read to back it up", 1, [](TestedMainWindow& w) { w.files.unreadable.insert(DATA); },
+       [](TestedMainWindow& w) { w.files.unreadable.clear(); }, texts::SAVE_FAILED},
+      {"reserved notes with no GBK form", 0, [](TestedMainWindow& w) { w.view.unholdable = true; },
+       [](TestedMainWindow& w) { w.view.unholdable = false; }, texts::UNHOLDABLE_CONTENT},
+      {"reserved notes holding the record separator", 1,
+       [](TestedMainWindow& w) { w.view.editor = "a***{***}**b"; },
+       [](TestedMainWindow& w) { w.view.editor = "unsaved notes"; }, texts::UNHOLDABLE_CONTENT},
+      {"the category file cannot be written", 2,
+       [](TestedMainWindow& w) {
+         w.files.failOn = WORK + ".dll" + std::string(TEMPORARY_SUFFIX);
+         w.files.failCreate = true;
+       },
+       [](TestedMainWindow& w) { w.files.failCreate = false; }, texts::SAVE_FAILED},
+      {"user notes with no GBK form", 2, [](TestedMainWindow& w) { w.view.unholdable = true; },
+       [](TestedMainWindow& w) { w.view.unholdable = false; }, texts::UNHOLDABLE_CONTENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    if (c.from != 0) ASSERT_TRUE(w.view.userSelects(c.from));
+    const std::string left = w.view.treeItemText(c.from);
+    w.view.editor = "unsaved notes";
+    c.spoil(w);
+    const std::string editorBefore = w.view.editor;
+    const Files before = dataFiles(w);
+
+    EXPECT_FALSE(w.view.userSelects(3));
+
+    EXPECT_EQ(w.dialogs.boxes, only(c.told));
+    EXPECT_EQ(w.view.currentItem, c.from);
+    EXPECT_EQ(w.state.currentCategory, left);
+    EXPECT_EQ(w.view.editor, editorBefore);
+    EXPECT_EQ(w.state.defaultContent, DEFAULT_NOTES);  // dat.dll was not read again
+    EXPECT_EQ(dataFiles(w), before);
+
+    // Once the cause is gone, the same click saves what was typed.
+    c.mend(w);
+    ASSERT_TRUE(w.view.userSelects(3));
+    EXPECT_EQ(w.view.editor, LIFE + " notes");
+    if (c.from < 2) {
+      EXPECT_EQ(w.storedRecord()[0], "unsaved notes");
+    } else {
+      EXPECT_EQ(notesOf(w, WORK), "unsaved notes");
+    }
+  }
+}
+
+// ---- Adding
+
+TEST(CategoryTree, AddingCancelledOrEmptyChangesNothing) {
+  for (const InputResult& input : {CANCELLED, typed("")}) {
+    SCOPED_TRACE(static_cast<int>(input.kind));
+    TestedMainWindow w;
+    startWith(w, {WORK});
+    const Files before = w.files.files;
+    w.dialogs.inputs = {input};
+
+    w.app.onCommand(main_form::MENU_ADD);
+
+    EXPECT_EQ(w.dialogs.inputCaptions, Names{std::string(texts::CATEGORY_NAME_CAPTION)});
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+    EXPECT_EQ(w.files.files, before);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+struct Refused {
+  const char* why;
+  InputResult input;
+  std::string_view told;
+};
+
+// The tree holds "abc" and 工作; names are checked the same way for a new
+// category and for renaming 工作.
+const std::vector<Refused>& refusedNames() {
+  static const std::vector<Refused> cases = [] {
+    std::vector<Refused> list = {
+        {"taken", typed("abc"), texts::NAME_TAKEN},
+        {"taken in another letter case", typed("ABC"), texts::NAME_TAKEN},
+        {"the reserved root", typed(ROOT), texts::NAME_RESERVED},
+        {"the reserved default", typed(DEFAULT), texts::NAME_RESERVED},
+        {"dat, the main data file", typed("dat"), texts::NAME_RESERVED},
+        {"DAT", typed("DAT"), texts::NAME_RESERVED},
+        {"a device", typed("CON"), texts::NAME_RESERVED},
+        {"a device in small letters", typed("nul"), texts::NAME_RESERVED},
+        {"a device with an extension", typed("con.txt"), texts::NAME_RESERVED},
+        {"COM1", typed("COM1"), texts::NAME_RESERVED},
+        {"LPT9", typed("Lpt9"), texts::NAME_RESERVED},
+        {"a control character", typed("a\tb"), texts::NAME_BAD_CHARACTER},
+        {"the last control character", typed("a\x1F"), texts::NAME_BAD_CHARACTER},
+        {"a leading ;", typed(";abc2"), texts::NAME_BAD_ENDS},
+        {"a leading blank", typed(" abc2"), texts::NAME_BAD_ENDS},
+        {"a trailing .", typed("abc2."), texts::NAME_BAD_ENDS},
+        {"a trailing blank", typed("abc2 "), texts::NAME_BAD_ENDS},
+        {"no GBK form", UNHOLDABLE, texts::NAME_UNHOLDABLE},
+        {"a lone 0x80 swallowing the line break", typed("a\x80"), texts::NAME_UNHOLDABLE},
+        // inc\ + name + .dll + the temporary suffix past 259 units: C:\run\inc\
+        // leaves 239 characters, each GBK character one unit.
+        {"240 letters", typed(std::string(240, 'a')), texts::NAME_TOO_LONG},
+        {"240 GBK characters", typed([] {
+           std::string s;
+           for (int i = 0; i < 240; ++i) s += GONG;
+           return s;
+         }()),
+         texts::NAME_TOO_LONG},
+    };
+    for (const char c : std::string_view("<>:\"/\\|?*[]=")) {
+      list.push_back({"the forbidden character", typed(std::string("a") + c + "b"), texts::NAME_BAD_CHARACTER});
+    }
+    // The euro sign 0x80 is a character of its own: what follows it is no
+    // second byte.
+    for (const char* name : {"\x80\\x", "\x80/x", "\x80:x", "\x80*"}) {
+      list.push_back({"the euro sign before a forbidden character", typed(name), texts::NAME_BAD_CHARACTER});
+    }
+    return list;
+  }();
+  return cases;
+}
+
+TEST(CategoryTree, RefusedNamesAreToldWhyAndChangeNothing) {
+  for (const int command : {int{main_form::MENU_ADD}, int{main_form::MENU_RENAME}}) {
+    for (const Refused& c : refusedNames()) {
+      SCOPED_TRACE(std::string(command == main_form::MENU_ADD ? "adding " : "renaming to ") + c.why + ": " +
+                   c.input.text);
+      TestedMainWindow w;
+      startWith(w, {"abc", WORK});
+      ASSERT_TRUE(w.view.userSelects(3));
+      const Files before = w.files.files;
+      const std::vector<TreeItem> treeBefore = w.view.tree;
+      w.dialogs.inputs = {c.input};
+
+      w.app.onCommand(command);
+
+      EXPECT_EQ(w.dialogs.boxes, only(c.told));
+      EXPECT_EQ(w.view.tree, treeBefore);
+      EXPECT_EQ(w.files.files, before);
+      EXPECT_EQ(w.state.currentCategory, WORK);
+    }
+  }
+}
+
+TEST(CategoryTree, AnAcceptedNameBecomesTheLastItemUnderTheRootAndIsRegistered) {
+  const std::string longest = std::string(239, 'a');
+  std::string longestGbk;
+  for (int i = 0; i < 239; ++i) longestGbk += GONG;
+  const std::string accepted[] = {
+      MAIL,
+      "\x81\x5C",          // 乗: its second byte is "\"
+      "\x81\x7C",          // 亅: its second byte is "|"
+      "a\x81\x5B" "b",     // 乕: its second byte is "["
+      "\xAA\x5D",          // its second byte is "]"
+      "a.b;c d",           // dots, ";" and blanks inside are fine
+      "CONSOLE", "COM10", "dat.dll", longest, longestGbk,
+  };
+  for (const std::string& name : accepted) {
+    SCOPED_TRACE(name);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.view.editor = "typed, not saved";
+    const Files before = w.files.files;
+    w.dialogs.inputs = {typed(name)};
+
+    w.app.onCommand(main_form::MENU_ADD);
+
+    EXPECT_EQ(w.view.tree.back(), (TreeItem{name, 0}));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, name}));
+    EXPECT_EQ(listed(w), (Names{WORK, LIFE, name}));
+    EXPECT_FALSE(w.files.files.count(fileOf(name)));
+    // Only config.ini changed; the selection and the editor stayed.
+    Files after = w.files.files;
+    after.erase(CONFIG);
+    Files unchanged = before;
+    unchanged.erase(CONFIG);
+    EXPECT_EQ(after, unchanged);
+    EXPECT_EQ(w.view.currentItem, 2);
+    EXPECT_EQ(w.view.editor, "typed, not saved");
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+TEST(CategoryTree, AddingTellsAFailedRegistryWriteAndAddsNoItem) {
+  TestedMainWindow w;
+  startWith(w, {WORK});
+  const Files before = w.files.files;
+  w.files.failOn = "config.ini";
+  w.files.replaceFails = true;
+  w.dialogs.inputs = {typed(MAIL)};
+
+  w.app.onCommand(main_form::MENU_ADD);
+
+  EXPECT_EQ(w.dialogs.boxes, only(texts::SAVE_FAILED));
+  EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+  EXPECT_EQ(w.files.files, before);
+}
+
+// ---- Renaming
+
+TEST(CategoryTree, TheReservedItemsCannotBeRenamedOrDeleted) {
+  for (const int item : {0, 1}) {
+    for (const auto& [command, told] : {std::pair{int{main_form::MENU_RENAME}, texts::DEFAULT_NOT_RENAMED},
+                                        std::pair{int{main_form::MENU_DELETE}, texts::DEFAULT_NOT_DELETED}}) {
+      SCOPED_TRACE(std::to_string(item) + ", command " + std::to_string(command));
+      TestedMainWindow w;
+      startWith(w, {WORK});
+      if (item != 0) ASSERT_TRUE(w.view.userSelects(item));
+      const Files before = w.files.files;
+
+      w.app.onCommand(command);  // no input box and no question: the twin throws at either
+
+      EXPECT_EQ(w.dialogs.boxes, only(told));
+      EXPECT_TRUE(w.dialogs.inputCaptions.empty());
+      EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+      EXPECT_EQ(w.files.files, before);
+    }
+  }
+}
+
+TEST(CategoryTree, RenamingToTheSameNameOrCancellingChangesNothing) {
+  for (const InputResult& input : {typed(WORK), CANCELLED, typed("")}) {
+    SCOPED_TRACE(input.text);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    const Files before = w.files.files;
+    w.dialogs.inputs = {input};
+
+    w.app.onCommand(main_form::MENU_RENAME);
+
+    EXPECT_EQ(w.dialogs.inputCaptions, Names{std::string(texts::CATEGORY_NAME_CAPTION)});
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+    EXPECT_EQ(w.files.files, before);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+TEST(CategoryTree, RenameMovesTheFileTheRegistryLineToTheEndAndTheItemText) {
+  struct Case {
+    const char* what;
+    std::string from, to;
+    bool saved;  // the category has a file
+  } cases[] = {
+      {"a saved category", LIFE, MAIL, true},
+      {"a category never saved", LIFE, MAIL, false},
+      {"only the letter case", "abc", "ABC", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, c.from, BANK});
+    if (!c.saved) w.files.files.erase(fileOf(c.from));
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.view.editor = "typed, not saved";
+    w.dialogs.inputs = {typed(c.to)};
+
+    w.app.onCommand(main_form::MENU_RENAME);
+
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, c.to, BANK}));
+    EXPECT_EQ(w.view.currentItem, 3);
+    EXPECT_EQ(listed(w), (Names{WORK, BANK, c.to}));
+    EXPECT_FALSE(w.files.files.count(fileOf(c.from)));
+    EXPECT_EQ(w.files.files.count(fileOf(c.to)), c.saved ? 1u : 0u);
+    if (c.saved) EXPECT_EQ(notesOf(w, c.to), c.from + " notes");
+    EXPECT_EQ(w.view.editor, "typed, not saved");
+    EXPECT_EQ(notesOf(w, WORK), WORK + " notes");
+    EXPECT_EQ(notesOf(w, BANK), BANK + " notes");
+  }
+}
+
+TEST(CategoryTree, EditsToARenamedCategoryAreSavedUnderItsNewName) {
+  struct Case {
+    const char* how;
+    std::function<void(TestedMainWindow&)> leave;
+  } cases[] = {
+      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(0)); }},
+      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestedMainWindow w;
+    startWith(w, {WORK});
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.view.editor = "edited before the rename";
+    w.dialogs.inputs = {typed(MAIL)};
+    w.app.onCommand(main_form::MENU_RENAME);
+    EXPECT_EQ(w.state.currentCategory, MAIL);
+    const std::string datBefore = w.files.files.at(DATA);
+
+    c.leave(w);
+
+    EXPECT_EQ(notesOf(w, MAIL), "edited before the rename");
+    EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
+    EXPECT_EQ(w.files.files.at(DATA), datBefore);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+TEST(CategoryTree, ANewNameWhoseFileIsAlreadyOnDiskIsRefused) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "the category has a file" : "the category was never saved");
+    TestedMainWindow w;
+    startWith(w, {WORK});
+    if (!saved) w.files.files.erase(fileOf(WORK));
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, MAIL, "notes no category lists", KEY));
+    ASSERT_TRUE(w.view.userSelects(2));
+    const Files before = w.files.files;
+    w.dialogs.inputs = {typed(MAIL)};
+
+    w.app.onCommand(main_form::MENU_RENAME);
+
+    EXPECT_EQ(w.dialogs.boxes, only(texts::NAME_FILE_EXISTS));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+    EXPECT_EQ(w.files.files, before);
+    EXPECT_EQ(w.state.currentCategory, WORK);
+  }
+}
+
+// The in-memory disk, but the config.ini write numbered `failingWrite`
+// (from 1), and if asked every file move and every deletion of a category
+// file, fail as a full disk or a locked file would.
+class FailingDisk final : public FileSystem {
+ public:
+  explicit FailingDisk(MemoryFileSystem& disk) : disk_(disk) {}
+  int failingWrite = 0;
+  bool movesFail = false;
+  bool removalsFail = false;
+
+  ReadResult readFile(const std::string& path) override { return disk_.readFile(path); }
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override {
+    if (path.starts_with(CONFIG) && ++configWrites_ == failingWrite) return nullptr;
+    return disk_.createFile(path);
+  }
+  FileStatus replaceFile(const std::string& from, const std::string& to) override {
+    return disk_.replaceFile(from, to);
+  }
+  MoveStatus moveFile(const std::string& from, const std::string& to) override {
+    return movesFail ? MoveStatus::Failed : disk_.moveFile(from, to);
+  }
+  FileStatus removeFile(const std::string& path) override {
+    return removalsFail && path.ends_with(".dll") ? FileStatus::Failed : disk_.removeFile(path);
+  }
+  bool makeFolders(const std::string& path) override { return disk_.makeFolders(path); }
+  std::vector<std::string> listFiles(const std::string& folder) override { return disk_.listFiles(folder); }
+  void pause(std::chrono::milliseconds duration) override { disk_.pause(duration); }
+  bool sameFileName(std::string_view a, std::string_view b) override { return disk_.sameFileName(a, b); }
+
+ private:
+  MemoryFileSystem& disk_;
+  int configWrites_ = 0;
+};
+
+TEST(CategoryTree, ARenameThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
+  struct Case {
+    const char* what;
+    int failingWrite;
+    bool movesFail;
+  } cases[] = {
+      {"the file cannot be moved", 0, true},
+      {"the old name cannot be taken out of the registry", 1, false},
+      {"the new name cannot be put into the registry", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE, BANK});
+    ASSERT_TRUE(w.view.userSelects(2));
+    const Files before = w.files.files;
+    FailingDisk disk(w.files);
+    disk.failingWrite = c.failingWrite;
+    disk.movesFail = c.movesFail;
+    w.dialogs.inputs = {typed(MAIL)};
+    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
+
+    renameCategory(ctx);
+
+    EXPECT_EQ(w.dialogs.boxes, only(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
+    EXPECT_EQ(w.files.files, before);  // the registry's order included
+    EXPECT_EQ(w.state.currentCategory, WORK);
+  }
+}
+
+// ---- Deleting
+
+TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
+  TestedMainWindow w;
+  startWith(w, {WORK, LIFE});
+  ASSERT_TRUE(w.view.userSelects(3));
+  w.view.editor = "typed, not saved";
+  const Files before = w.files.files;
+  w.dialogs.answers = {Answer::No};
+
+  w.app.onCommand(main_form::MENU_DELETE);
+
+  // 请问是否要删除分类 [生活] 不可恢复。 captioned 确认？
+  EXPECT_EQ(w.dialogs.boxes,
+            (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
+                                   "] \xB2\xBB\xBF\xC9\xBB\xD6\xB8\xB4\xA1\xA3",
+                               "\xC8\xB7\xC8\xCF\xA3\xBF", BoxKind::Question}}));
+  EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+  EXPECT_EQ(w.view.currentItem, 3);
+  EXPECT_EQ(w.view.editor, "typed, not saved");
+  EXPECT_EQ(w.files.files, before);
+}
+
+TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemAndSavesItNowhere) {
+  struct Case {
+    const char* what;
+    int item;
+    bool saved;
+  } cases[] = {
+      {"between two others", 3, true},
+      {"the last one", 4, true},
+      {"one never saved", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE, BANK});
+    const std::string name = w.view.treeItemText(c.item);
+    if (!c.saved) w.files.files.erase(fileOf(name));
+    ASSERT_TRUE(w.view.userSelects(c.item));
+    w.view.editor = "typed, not saved";
+    Files expected = w.files.files;
+    expected.erase(fileOf(name));
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    Names left{WORK, LIFE, BANK};
+    std::erase(left, name);
+    EXPECT_EQ(w.view.treeTexts(), treeOf(left));
+    EXPECT_EQ(listed(w), left);
+    // The tree selected another item, whose notes are shown; the deleted
+    // notes went into no file.
+    const std::string next = w.view.treeItemText(w.view.currentItem);
+    EXPECT_EQ(w.state.currentCategory, next);
+    EXPECT_EQ(w.view.editor, next + " notes");
+    Files after = w.files.files;
+    after.erase(CONFIG);
+    expected.erase(CONFIG);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(w.dialogs.boxes.size(), 1u);  // the question only
+  }
+}
+
+// The fake window, but its tree asks about the selection change a deletion
+// causes while the deleted item is still in it: a tree may report the change
+// before the item has left or after, and neither may save the deleted notes.
+class TreeAskingBeforeDeleting final : public MainView {
+ public:
+  TreeAskingBeforeDeleting(FakeMainView& view, MainEvents& events) : view_(view), events_(events) {}
+
+  void deleteTreeItem(int index) override {
+    if (index == view_.currentItem && !events_.onTreeSelectionChanging(index - 1)) return;
+    view_.deleteTreeItem(index);
+  }
+
+  void setCaption(std::string_view text) override { view_.setCaption(text); }
+  void setWindowVisible(bool visible) override { view_.setWindowVisible(visible); }
+  void activateWindow() override { view_.activateWindow(); }
+  int windowWidth() override { return view_.windowWidth(); }
+  int windowHeight() override { return view_.windowHeight(); }
+  void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }
+  void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
+  std::optional<std::string> editorText() override { return view_.editorText(); }
+  void setEditorText(std::string_view text) override { view_.setEditorText(text); }
+  void setEditorEnabled(bool enabled) override { view_.setEditorEnabled(enabled); }
+  void setEditorFormat(const CharFormat& format) override { view_.setEditorFormat(format); }
+  void selectInEditor(TextRange range) override { view_.selectInEditor(range); }
+  std::optional<TextRange> findSearchText(int from) override { return view_.findSearchText(from); }
+  void setEditorSize(int width, int height) override { view_.setEditorSize(width, height); }
+  void focusEditor() override { view_.focusEditor(); }
+  void focusSearchBox() override { view_.focusSearchBox(); }
+  std::optional<std::string> passwordBoxText() override { return view_.passwordBoxText(); }
+  int treeItemCount() override { return view_.treeItemCount(); }
+  std::string treeItemText(int index) override { return view_.treeItemText(index); }
+  int treeCurrentItem() override { return view_.treeCurrentItem(); }
+  void addTreeItem(int parent, std::string_view text) override { view_.addTreeItem(parent, text); }
+  void setTreeItemText(int index, std::string_view text) override { view_.setTreeItemText(index, text); }
+  void setTreeHeight(int height) override { view_.setTreeHeight(height); }
+
+ private:
+  FakeMainView& view_;
+  MainEvents& events_;
+};
+
+TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItemLeaves) {
+  TestedMainWindow w;
+  startWith(w, {WORK, LIFE});
+  ASSERT_TRUE(w.view.userSelects(3));
+  w.view.editor = "typed, not saved";
+  Files expected = w.files.files;
+  expected.erase(fileOf(LIFE));
+  expected.erase(CONFIG);
+  w.dialogs.answers = {Answer::Yes};
+  TreeAskingBeforeDeleting tree(w.view, w.app);
+  MainContext ctx{w.state, w.files, w.clock, tree, w.dialogs};
+
+  deleteCategory(ctx);
+
+  EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+  EXPECT_EQ(w.view.editor, WORK + " notes");
+  Files after = w.files.files;
+  after.erase(CONFIG);
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(w.dialogs.boxes.size(), 1u);
+}
+
+TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
+  struct Case {
+    const char* what;
+    int failingWrite;
+    bool removalsFail;
+  } cases[] = {
+      {"the registry cannot be written", 1, false},
+      {"the file cannot be deleted", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE, BANK});
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.view.editor = "typed, not saved";
+    const Files before = w.files.files;
+    FailingDisk disk(w.files);
+    disk.failingWrite = c.failingWrite;
+    disk.removalsFail = c.removalsFail;
+    w.dialogs.answers = {Answer::Yes};
+    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
+
+    deleteCategory(ctx);
+
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
+    EXPECT_EQ(w.view.currentItem, 2);
+    EXPECT_EQ(w.view.editor, "typed, not saved");
+    EXPECT_EQ(w.state.currentCategory, WORK);
+    EXPECT_EQ(w.files.files, before);  // the registry's order included
+  }
+}
+
+// ---- Across runs
+
+TEST(CategoryTree, TheNextStartListsWhatTheMenuLeftInRegistryOrder) {
+  Files disk;
+  {
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    w.dialogs.inputs = {typed(MAIL), typed(BANK)};
+    w.app.onCommand(main_form::MENU_ADD);
+    w.app.onCommand(main_form::MENU_ADD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.view.editor = "work, renamed";
+    w.dialogs.inputs = {typed("abc")};
+    w.app.onCommand(main_form::MENU_RENAME);
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.dialogs.answers = {Answer::Yes};
+    w.app.onCommand(main_form::MENU_DELETE);
+    ASSERT_TRUE(w.dialogs.boxes.size() == 1u);
+    EXPECT_EQ(w.view.treeTexts(), treeOf({"abc", MAIL, BANK}));
+    disk = w.files.files;
+  }
+  TestedMainWindow again;
+  again.files.files = disk;
+  again.startAndLogIn(PASSWORD);
+  EXPECT_EQ(again.view.treeTexts(), treeOf({MAIL, BANK, "abc"}));
+  ASSERT_TRUE(again.view.userSelects(4));
+  EXPECT_EQ(again.view.editor, "work, renamed");
+}
+
+}  // namespace
+}  // namespace chengyu
