@@ -34,6 +34,10 @@ void Application::onCommand(int id) {
     case KEY_SAVE:
       runSaveCommand(ctx_);
       return;
+    case TOOL_HELP:
+    case HELP:
+      ctx_.dialogs.showAboutWindow();
+      return;
     case MENU_ADD:
       addCategory(ctx_);
       return;
@@ -45,7 +49,7 @@ void Application::onCommand(int id) {
       return;
     default:
       // Enter(&E) beside the hidden password box does nothing; the settings
-      // and about windows are not built yet.
+      // window is not built yet.
       return;
   }
 }

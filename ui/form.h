@@ -20,6 +20,9 @@ enum class ControlKind {
   TreeView,
   Toolbar,
   StatusBar,
+  GroupBox,          // a frame with a caption, drawn below the controls placed in it
+  CheckBox,          // a box the user checks and unchecks, its text to the right
+  MultiLineEdit,     // plain multi-line edit box, lines wrapped, no scroll bars
 };
 
 struct FontSpec {
@@ -45,6 +48,9 @@ struct ControlSpec {
   std::string_view text;
   FontSpec font{};
   unsigned flags = NO_FLAGS;
+  // The group box the control is placed in (its id), 0 for none; left and
+  // top are then relative to the group box.
+  int group = 0;
 };
 
 enum class Frame {
@@ -52,6 +58,30 @@ enum class Frame {
   Resizable,  // caption, system menu, minimize and maximize boxes
   Fixed,      // caption and system menu, not resizable
 };
+
+struct Place {
+  int left, top;
+  bool operator==(const Place&) const = default;
+};
+
+// Where a control lies in its window: its own place, moved by the places of
+// the group boxes it lies in.
+constexpr Place placeInWindow(const ControlSpec& control, std::span<const ControlSpec> controls) {
+  Place place{control.left, control.top};
+  int group = control.group;
+  // A group named by no control, or a loop of groups, ends the walk.
+  for (std::size_t steps = 0; group != 0 && steps < controls.size(); ++steps) {
+    const ControlSpec* box = nullptr;
+    for (const ControlSpec& other : controls) {
+      if (other.id == group) box = &other;
+    }
+    if (!box) break;
+    place.left += box->left;
+    place.top += box->top;
+    group = box->group;
+  }
+  return place;
+}
 
 struct FormSpec {
   std::string_view caption;

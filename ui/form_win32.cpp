@@ -42,6 +42,13 @@ Created classFor(const ControlSpec& spec) {
       return {TOOLBARCLASSNAMEW, common | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE | CCS_TOP, 0};
     case ControlKind::StatusBar:
       return {STATUSCLASSNAMEW, common | SBARS_SIZEGRIP, 0};
+    case ControlKind::GroupBox:
+      return {WC_BUTTONW, common | BS_GROUPBOX, 0};
+    case ControlKind::CheckBox:
+      return {WC_BUTTONW, common | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case ControlKind::MultiLineEdit:
+      // Text beyond the box is reached with the keyboard: it scrolls as the caret moves.
+      return {WC_EDITW, common | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
   }
   return {WC_STATICW, common, 0};
 }
@@ -129,8 +136,10 @@ void FormControls::create(HWND parent, std::span<const ControlSpec> controls, in
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   for (const ControlSpec& spec : controls) {
     const Created kind = classFor(spec);
+    // A control in a group box is the window's child as well, beside the box.
+    const Place place = placeInWindow(spec, controls);
     HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(spec.text).c_str(), kind.style,
-                                   scale(spec.left, dpi), scale(spec.top, dpi), scale(spec.width, dpi),
+                                   scale(place.left, dpi), scale(place.top, dpi), scale(spec.width, dpi),
                                    scale(spec.height, dpi), parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
     // New controls go below their siblings, so the first created lies on top.
@@ -138,6 +147,13 @@ void FormControls::create(HWND parent, std::span<const ControlSpec> controls, in
     if (spec.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
     controls_.emplace_back(&spec, control);
+  }
+  // Group boxes lie below everything, so that they never hide the controls
+  // placed in them.
+  for (const auto& [spec, control] : controls_) {
+    if (spec->kind == ControlKind::GroupBox) {
+      SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
 }
 

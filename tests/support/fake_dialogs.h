@@ -1,5 +1,5 @@
-// The in-memory twin of Dialogs: it records every box and every saved notice
-// the logic shows, and answers questions as the test scripted them.
+// The in-memory twin of Dialogs: it records every box, every notice and every
+// window the logic shows, and answers questions as the test scripted them.
 #pragma once
 
 #include <deque>
@@ -37,7 +37,14 @@ class FakeDialogs final : public Dialogs {
 
   Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) override;
   void showSavedNotice() override { ++savedNotices; }
+  // Timed notices, in the order shown (GBK).
+  std::vector<std::string> timedNotices;
+
+  int aboutOpenings = 0;
+
   InputResult inputBox(std::string_view caption) override;
+  void showTimedNotice(std::string_view text) override { timedNotices.emplace_back(text); }
+  void showAboutWindow() override { ++aboutOpenings; }
 };
 
 }  // namespace chengyu::testing

@@ -31,6 +31,36 @@ std::optional<std::string> utf8FromGbk(std::string_view gbk) {
   return out;
 }
 
+// The about text as a person reads it.
+constexpr const char* ABOUT_TEXT_UTF8 =
+    "为什么要写这个程序？\r\n"
+    "\r\n"
+    "0、很多人把密码用明文记在邮箱里、网络记事本里或者电脑上的文本文件里，这样非常不安全。\r\n"
+    "\r\n"
+    "1、我用的密码很多，而且各不相同（到处都用同一个密码并不安全，一个网站泄露，所有账号都会暴露），有些密码很少用，时间一长就忘了，所以写了这个保管密码的程序。\r\n"
+    "\r\n"
+    "2、原理：笔记、标题和密码都加密保存在文件里（只有分类的名称是明文），用别的软件打开只能看到乱码，不知道登录密码也无法在本程序里查看。\r\n"
+    "\r\n"
+    "3、关闭程序前忘了保存也没关系，程序会自己保存。数据都在程序旁边的 inc 文件夹里，换电脑时要把程序和整个 inc 文件夹一起复制过去，只复制 dat.dll 会丢失所有分类。\r\n"
+    "\r\n"
+    "4、可以搜索，找到的文字会高亮显示。\r\n"
+    "\r\n"
+    "5、动态密码：第一次保存笔记之前，登录密码是程序启动时的小时数，过一阵就会变，即使被人看到输入也没关系。第一次保存时会把当时的小时数记成密码，请尽早在设置里换成自己的密码，以后就一直用这个密码。\r\n"
+    "\r\n"
+    "安全\r\n"
+    "\r\n"
+    "1、请只从 https://chengyu.example/support 获取本程序，不要使用来历不明的副本。\r\n"
+    "\r\n"
+    "2、本程序没有任何联网功能，连使用统计都没有。如果发现它在联网，说明程序被修改过或者电脑中了病毒，请立即停止使用并修改各处的密码。\r\n"
+    "\r\n"
+    "3、本程序无法抵挡机器码级别的破解，但这种攻击的可能性很小，用来防止身边的人偷看已经绰绰有余。\r\n"
+    "\r\n"
+    "4、建议：记录密码时，在只有自己知道的位置插入干扰字符，这样即使别人看到明文也无法登录。干扰字符的个数和位置请另外记住。例如密码是123456，在第4、5位插入字母a和b，记成123ab456，使用时只有自己知道要去掉a和b。\r\n"
+    "\r\n"
+    "5、请保管好数据文件（整个 inc 文件夹），不要外泄。\r\n"
+    "\r\n"
+    "更多帮助请访问 https://chengyu.example/support";
+
 #define TEXT(name, utf8) {#name, name, utf8}
 
 TEST(FixedTexts, EveryGbkTextSpellsItsChinese) {
@@ -69,6 +99,9 @@ TEST(FixedTexts, EveryGbkTextSpellsItsChinese) {
       TEXT(SAVE_FAILED_QUIT, "保存失败，仍要退出吗？"),
       TEXT(UNHOLDABLE_CONTENT, "内容包含无法保存的字符，请修改后再保存"),
       TEXT(UNHOLDABLE_CONTENT_QUIT, "内容包含无法保存的字符，请修改后再保存，仍要退出吗？"),
+      TEXT(ABOUT_CAPTION, "关于"),
+      TEXT(SUPPORT_ADDRESS, "https://chengyu.example/support"),
+      TEXT(ABOUT_TEXT, ABOUT_TEXT_UTF8),
       TEXT(FONT_YAHEI, "微软雅黑"),
       TEXT(FONT_SONG, "宋体"),
       TEXT(TRUE_TEXT, "真"),

@@ -35,6 +35,12 @@ class Dialogs {
   virtual void showSavedNotice() = 0;
   // An input box: the caption, an empty unmasked line, OK and Cancel.
   virtual InputResult inputBox(std::string_view caption) = 0;
+  // A notice that closes itself after five seconds, or earlier at OK: the
+  // information icon, the caption "提示" and no owner window, so the window
+  // that showed it stays usable meanwhile.
+  virtual void showTimedNotice(std::string_view text) = 0;
+  // The about window, modal, with its fixed text.
+  virtual void showAboutWindow() = 0;
 };
 
 }  // namespace chengyu

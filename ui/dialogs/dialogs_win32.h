@@ -1,4 +1,6 @@
-// Message boxes and the saved notice on Win32. Win32 code only.
+// Message boxes, the notices and the modal windows on Win32. Win32 code
+// only. The timed notice and the about window live in files of their own
+// (timed_notice_win32.cpp, about_window_win32.cpp).
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,8 @@ class Win32Dialogs final : public Dialogs {
   Answer messageBox(std::string_view text, std::string_view caption, BoxKind kind) override;
   void showSavedNotice() override;
   InputResult inputBox(std::string_view caption) override;
+  void showTimedNotice(std::string_view text) override;
+  void showAboutWindow() override;
 
  private:
   MessagePump& pump_;

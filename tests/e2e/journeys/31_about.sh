@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The about window: the toolbar's "帮助" and 按钮5 open it with the about text
+# (CR LF lines, about 1400 bytes in GBK); what the user types into it is gone
+# at the next opening; Esc and the close box close it, and the main window
+# works again afterwards.
+source "$(dirname "$0")/../lib.sh"
+
+MAIN=澄屿密码本地存储器
+ABOUT=关于
+TEXT=1401
+
+# The about box's text as the driver prints it (\r and \n spelled out).
+about_text() { drv get-text "$ABOUT" "$TEXT"; }
+
+# The driver's spelling turned back into the bytes the program keeps (GBK).
+gbk_bytes() { printf '%s' "$1" | sed 's/\\r/\r/g; s/\\n/\n/g' | iconv -f UTF-8 -t GBK | wc -c; }
+
+fresh_run_folder
+hour=$(hour_now)
+start_program
+drv wait-window Login >/dev/null
+drv set-text Login 1102 "$hour"
+drv click Login 1103
+drv wait-window "$MAIN" >/dev/null
+
+step "the toolbar's 帮助 opens it with the about text"
+drv command "$MAIN" 2003
+drv wait-window "$ABOUT" >/dev/null
+text=$(about_text)
+expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text:0:20}"
+[[ "$text" == *'\r\n\r\n安全\r\n\r\n1、请只从 https://chengyu.example/support 获取本程序'* ]] ||
+  fail "no safety section with the support address: $text"
+[[ "$text" == *'整个 inc 文件夹一起复制过去'* ]] || fail "the inc folder is not named: $text"
+[[ "$text" != *签名* ]] || fail "a signature is claimed: $text"
+expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support' "${text##*\\r\\n}"
+expect_eq "its length in GBK bytes" 1436 "$(gbk_bytes "$text")"
+[[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
+screenshot about "$ABOUT"
+# Where the text goes on below the box: the caret at its end scrolls it there.
+drv select "$ABOUT" "$TEXT" 100000 100000
+drv key "$ABOUT" "$TEXT" END
+screenshot about-end "$ABOUT"
+
+step "typing changes only this opening; Esc closes it"
+drv select "$ABOUT" "$TEXT" 0 0
+drv type "$ABOUT" "$TEXT" 'typed by the user '
+[[ "$(about_text)" == 'typed by the user 为什么'* ]] || fail "the box took no input"
+drv key "$ABOUT" "$TEXT" ESCAPE
+drv wait-gone "$ABOUT" >/dev/null
+
+step "按钮5 opens it again with the fixed text"
+drv click "$MAIN" 1006
+drv wait-window "$ABOUT" >/dev/null
+expect_eq "the text again" "$text" "$(about_text)"
+drv close "$ABOUT"
+drv wait-gone "$ABOUT" >/dev/null
+
+step "the main window works again"
+drv set-text "$MAIN" 1012 'after the about window'
+notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+expect_eq "the notice's text" 保存成功 "${notice#* }"
+expect_eq "the saved notes" 'after the about window' "$(inspect field 1 "$INC/dat.dll")"
+drv sys-close "$MAIN"
+expect_exit 0

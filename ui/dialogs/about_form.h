@@ -1,0 +1,22 @@
+// The about window's form: one multi-line box that holds the about text. The
+// box takes input like any other, but every opening starts from the fixed
+// text again.
+#pragma once
+
+#include <array>
+
+#include "form.h"
+#include "texts.h"
+
+namespace chengyu::about_form {
+
+enum Id : int { TEXT = 1401 };  // 编辑框1
+
+inline constexpr std::array CONTROLS{
+    ControlSpec{TEXT, "编辑框1", ControlKind::MultiLineEdit, 6, 9, 554, 463, texts::ABOUT_TEXT,
+                {texts::FONT_SONG, 12, false}},
+};
+
+inline constexpr FormSpec FORM{texts::ABOUT_CAPTION, 572, 508, Frame::Fixed, CONTROLS};
+
+}  // namespace chengyu::about_form

@@ -1,0 +1,54 @@
+// The timed notice: a standard message box that closes itself, so that a
+// confirmation or a refusal needs no click. Its box function is no import of
+// the program: it is found by name in the system libraries the first time a
+// notice is due, and kept for the rest of the run.
+//
+// The search itself is portable and lives here; timed_notice_win32.h shows
+// the box.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace chengyu {
+
+// What a notice is when the caller says no more than its text.
+inline constexpr unsigned TIMED_NOTICE_STYLE = 64;  // information icon, OK
+inline constexpr int TIMED_NOTICE_TIMEOUT_MS = 5000;
+
+// The system libraries a function bound by name is looked for in, in order.
+inline constexpr std::array<std::string_view, 6> SYSTEM_LIBRARIES{
+    "Kernel32.dll", "Gdi32.dll", "User32.dll", "Advapi32.dll", "Mpr.dll", "Shell32.dll"};
+
+// Loading libraries and finding their exports, under the search.
+class SystemLibraries {
+ public:
+  using Library = void*;
+  virtual ~SystemLibraries() = default;
+  // Loads the library of that name from the system folder; nullptr when it
+  // cannot be loaded.
+  virtual Library load(std::string_view name) = 0;
+  // The address of the library's export of that name; nullptr when it has none.
+  virtual void* find(Library library, std::string_view function) = 0;
+  virtual void release(Library library) = 0;
+};
+
+// A function found by name at its first use: each library of
+// SYSTEM_LIBRARIES is loaded in turn and released again when it lacks the
+// function; the first that has it stays loaded, and its address is kept, so
+// later uses search no more. A search that finds nothing is not kept: the
+// caller reports it as a fault, and the process ends.
+class FunctionByName {
+ public:
+  explicit constexpr FunctionByName(std::string_view name) : name_(name) {}
+
+  // nullptr when no library of the list exports the function.
+  void* address(SystemLibraries& libraries);
+  std::string_view name() const { return name_; }
+
+ private:
+  std::string_view name_;
+  void* address_ = nullptr;
+};
+
+}  // namespace chengyu
