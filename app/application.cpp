@@ -5,6 +5,7 @@
 #include "layout.h"
 #include "main_form.h"
 #include "save_command.h"
+#include "settings_window.h"
 #include "startup.h"
 #include "store_record.h"
 
@@ -34,6 +35,10 @@ void Application::onCommand(int id) {
     case KEY_SAVE:
       runSaveCommand(ctx_);
       return;
+    case TOOL_SETTINGS:
+    case SETTINGS:
+      openSettingsWindow(ctx_);
+      return;
     case TOOL_HELP:
     case HELP:
       ctx_.dialogs.showAboutWindow();
@@ -48,9 +53,7 @@ void Application::onCommand(int id) {
       deleteCategory(ctx_);
       return;
     default:
-      // Enter(&E) beside the hidden password box does nothing; the settings
-      // window is not built yet.
-      return;
+      return;  // Enter(&E) beside the hidden password box does nothing
   }
 }
 

@@ -46,4 +46,15 @@ InputResult FakeDialogs::inputBox(std::string_view caption) {
   return input;
 }
 
+void FakeDialogs::showSettingsWindow(SettingsEvents& events) {
+  FakeSettingsView window;  // every opening is a fresh window
+  events.onCreate(window);
+  settingsOpened.push_back(window);
+  if (settingsUser.empty()) return;
+  const auto user = std::move(settingsUser.front());
+  settingsUser.pop_front();
+  SettingsSession session{window, events};
+  user(session);
+}
+
 }  // namespace chengyu::testing

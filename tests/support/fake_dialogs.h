@@ -1,13 +1,17 @@
-// The in-memory twin of Dialogs: it records every box, every notice and every
-// window the logic shows, and answers questions as the test scripted them.
+// The in-memory twin of Dialogs: it records every box and every notice the
+// logic shows, answers questions as the test scripted them, and plays the
+// user inside each opening of the settings window.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialogs.h"
+#include "settings_window.h"
 
 namespace chengyu::testing {
 
@@ -21,6 +25,42 @@ struct Box {
 // Bytes outside printable ASCII as \xNN, so that a failing comparison of GBK
 // texts can be read.
 std::ostream& operator<<(std::ostream& out, const Box& box);
+
+// The settings window as the user sees it: what is typed in each box and
+// whether each option is checked. A text that is nullopt holds a character
+// with no GBK form. It opens with every box empty and nothing checked.
+class FakeSettingsView final : public SettingsView {
+ public:
+  std::optional<std::string> title{std::string()};
+  bool bind = false;
+  bool idleClose = false;
+  std::optional<std::string> oldPassword{std::string()};
+  std::optional<std::string> newPassword{std::string()};
+  std::optional<std::string> confirmPassword{std::string()};
+
+  // The same new password in both boxes, as a user sets one.
+  void typePasswords(const std::string& old, const std::string& fresh) {
+    oldPassword = old;
+    newPassword = confirmPassword = fresh;
+  }
+
+  std::optional<std::string> titleText() override { return title; }
+  void setTitleText(std::string_view text) override { title = std::string(text); }
+  bool bindChecked() override { return bind; }
+  void setBindChecked(bool checked) override { bind = checked; }
+  bool idleCloseChecked() override { return idleClose; }
+  void setIdleCloseChecked(bool checked) override { idleClose = checked; }
+  std::optional<std::string> oldPasswordText() override { return oldPassword; }
+  std::optional<std::string> newPasswordText() override { return newPassword; }
+  std::optional<std::string> confirmPasswordText() override { return confirmPassword; }
+};
+
+// One opening of the settings window, as a test script sees it.
+struct SettingsSession {
+  FakeSettingsView& window;
+  SettingsEvents& events;
+  void clickSave() { events.onSave(window); }
+};
 
 class FakeDialogs final : public Dialogs {
  public:
@@ -40,10 +80,17 @@ class FakeDialogs final : public Dialogs {
   // Timed notices, in the order shown (GBK).
   std::vector<std::string> timedNotices;
 
+  // What the user does in each opening of the settings window, in order; an
+  // opening with nothing scripted is closed at once. Each opening's window is
+  // kept as its creation filled it.
+  std::deque<std::function<void(SettingsSession&)>> settingsUser;
+  std::vector<FakeSettingsView> settingsOpened;
+
   int aboutOpenings = 0;
 
   InputResult inputBox(std::string_view caption) override;
   void showTimedNotice(std::string_view text) override { timedNotices.emplace_back(text); }
+  void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override { ++aboutOpenings; }
 };
 

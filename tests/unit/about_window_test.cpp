@@ -109,6 +109,7 @@ TEST(AboutWindow, HelpButtonsOpenItAndNothingElse) {
   w.startAndLogIn();
   for (const int id : {int{main_form::TOOL_HELP}, int{main_form::HELP}}) w.app.onCommand(id);
   EXPECT_EQ(w.dialogs.aboutOpenings, 2);
+  EXPECT_TRUE(w.dialogs.settingsOpened.empty());
   EXPECT_TRUE(w.dialogs.boxes.empty());
   EXPECT_TRUE(w.dialogs.timedNotices.empty());
 }

@@ -9,6 +9,8 @@
 
 namespace chengyu {
 
+class SettingsEvents;  // settings_window.h
+
 enum class BoxKind {
   Information,  // information icon, OK
   Question,     // question icon, Yes and No
@@ -39,6 +41,8 @@ class Dialogs {
   // information icon, the caption "提示" and no owner window, so the window
   // that showed it stays usable meanwhile.
   virtual void showTimedNotice(std::string_view text) = 0;
+  // The settings window, modal; each of its events goes to `events`.
+  virtual void showSettingsWindow(SettingsEvents& events) = 0;
   // The about window, modal, with its fixed text.
   virtual void showAboutWindow() = 0;
 };

@@ -1,6 +1,7 @@
 // Message boxes, the notices and the modal windows on Win32. Win32 code
-// only. The timed notice and the about window live in files of their own
-// (timed_notice_win32.cpp, about_window_win32.cpp).
+// only. The timed notice, the settings window and the about window live in
+// files of their own (timed_notice_win32.cpp, settings_window_win32.cpp,
+// about_window_win32.cpp).
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,7 @@ class Win32Dialogs final : public Dialogs {
   void showSavedNotice() override;
   InputResult inputBox(std::string_view caption) override;
   void showTimedNotice(std::string_view text) override;
+  void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override;
 
  private:

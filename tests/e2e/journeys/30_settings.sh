@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The settings window, driven as a user: each message of a save in its order,
+# every one a notice titled "提示" that closes by itself after about five
+# seconds; a title or password the file cannot hold is refused; a save that
+# cannot be written says "保存失败" and the old password still holds. What was
+# saved holds at the next start: the new password opens the notebook and the
+# title is its caption; an empty title gives the default caption again.
+source "$(dirname "$0")/../lib.sh"
+
+MAIN=澄屿密码本地存储器
+SETTINGS=设置
+TITLE=1303 IDLE_CLOSE=1305 OLD=1308 NEW=1310 CONFIRM=1312 SAVE=1313
+
+login() {
+  start_program
+  drv wait-window Login >/dev/null
+  drv set-text Login 1102 "$1"
+  drv click Login 1103
+}
+
+open_settings() {
+  drv command "$MAIN" 2002
+  drv wait-window "$SETTINGS" >/dev/null
+}
+
+# passwords OLD NEW CONFIRM: typed into the three password boxes.
+passwords() {
+  drv set-text "$SETTINGS" "$OLD" "$1"
+  drv set-text "$SETTINGS" "$NEW" "$2"
+  drv set-text "$SETTINGS" "$CONFIRM" "$3"
+}
+
+# expect_record FIELD1..FIELD5: what dat.dll holds.
+expect_record() {
+  local k=1 field
+  for field in "$@"; do
+    expect_eq "field $k of dat.dll" "$field" "$(inspect field "$k" "$INC/dat.dll")"
+    k=$((k + 1))
+  done
+}
+
+# save_says TEXT: 保存(&S) brings this notice, which is then closed with OK.
+save_says() {
+  drv click "$SETTINGS" "$SAVE"
+  expect_eq "the notice" "$1" "$(drv message-box 提示)"
+  drv answer 提示 1
+  drv wait-gone 提示 >/dev/null
+}
+
+step "first start: the window opens empty"
+fresh_run_folder
+hour=$(hour_now)
+login "$hour"
+drv wait-window "$MAIN" >/dev/null
+drv set-text "$MAIN" 1012 '第一行\r\nQQ: 12345'
+open_settings
+expect_eq "the title box" "" "$(drv get-text "$SETTINGS" "$TITLE")"
+screenshot settings "$SETTINGS"
+
+step "the checks, in their order"
+drv set-text "$SETTINGS" "$TITLE" '我的密码本'
+passwords wrong abcdef abcdeg
+screenshot settings-typed "$SETTINGS"
+drv click "$SETTINGS" "$SAVE"
+expect_eq "the notice" 两次密码输入不一致 "$(drv message-box 提示)"
+screenshot timed-notice 提示
+drv answer 提示 1
+drv wait-gone 提示 >/dev/null
+passwords wrong "" ""
+save_says 密码不能为空
+passwords wrong abcdef abcdef
+save_says 旧密码错误,如果您未修改过，默认为程序启动时的当前小时数。
+passwords "$hour" abcde abcde
+save_says 新密码必须至少6位
+expect_no_file "$INC/dat.dll"
+
+step "a title the file cannot hold is refused"
+drv set-text "$SETTINGS" "$TITLE" '笑脸 😀'
+passwords "$hour" 新密码12 新密码12
+save_says 标题或密码包含无法保存的字符
+drv set-text "$SETTINGS" "$TITLE" 'a***{***}**b'
+save_says 标题或密码包含无法保存的字符
+expect_no_file "$INC/dat.dll"
+
+step "a save stores notes, options, title and password"
+drv set-text "$SETTINGS" "$TITLE" '我的密码本'
+drv click "$SETTINGS" "$IDLE_CLOSE"
+save_says 保存完成。
+expect_record $'第一行\r\nQQ: 12345' 假 真 我的密码本 新密码12
+expect_files "$BAK"
+expect_eq "the window keeps what was typed" '我的密码本' "$(drv get-text "$SETTINGS" "$TITLE")"
+
+step "a notice closes by itself after about five seconds"
+drv click "$SETTINGS" "$SAVE"  # the hour is no longer the password
+expect_eq "the notice" 旧密码错误,如果您未修改过，默认为程序启动时的当前小时数。 "$(drv message-box 提示)"
+shown=$(date +%s%N)
+drv wait-gone 提示 9000 >/dev/null
+elapsed=$((($(date +%s%N) - shown) / 1000000))
+((elapsed >= 3500 && elapsed <= 8000)) || fail "the notice closed after $elapsed ms"
+echo "   closed by itself after $elapsed ms (of the driver's watch)"
+
+step "a second click while a notice shows brings a second; both close by themselves"
+drv click "$SETTINGS" "$SAVE"
+drv message-box 提示 >/dev/null
+drv click "$SETTINGS" "$SAVE"
+sleep 1
+expect_eq "notices shown" 2 "$(xdotool search --onlyvisible --name '^提示$' | wc -l)"
+drv wait-gone 提示 9000 >/dev/null
+
+step "closing the window discards what was typed; the notebook goes on"
+drv set-text "$SETTINGS" "$TITLE" 'not saved'
+drv close "$SETTINGS"
+drv wait-gone "$SETTINGS" >/dev/null
+expect_eq "the caption is set at start only" "$MAIN" "$(drv get-text "$MAIN")"
+drv key "$MAIN" 1012 ESCAPE
+expect_exit 0
+
+step "the next start: the new password, the title as caption"
+login "$hour"
+expect_eq "the start hour is refused" Login "$(drv wait-window Login >/dev/null; drv get-text Login)"
+drv set-text Login 1102 新密码12
+drv click Login 1103
+drv wait-window 我的密码本 >/dev/null
+expect_eq "the notes" '第一行\r\nQQ: 12345' "$(drv get-text 我的密码本 1012)"
+drv command 我的密码本 2002
+drv wait-window "$SETTINGS" >/dev/null
+expect_eq "the title box" '我的密码本' "$(drv get-text "$SETTINGS" "$TITLE")"
+
+step "an empty title is stored; the snapshot holds the file before"
+cp "$INC/dat.dll" "$WORK/dat.before"
+drv set-text "$SETTINGS" "$TITLE" ''
+passwords 新密码12 新密码12 新密码12
+save_says 保存完成。
+expect_record $'第一行\r\nQQ: 12345' 假 真 "" 新密码12
+expect_same_file "$WORK/dat.before" "$(ls "$BAK"/Save_* | tail -n1)"
+drv close "$SETTINGS"
+drv wait-gone "$SETTINGS" >/dev/null
+drv key 我的密码本 1012 ESCAPE
+expect_exit 0
+login 新密码12
+drv wait-window "$MAIN" >/dev/null
+drv key "$MAIN" 1012 ESCAPE
+expect_exit 0
+
+step "a save that cannot be written says so; the old password still holds"
+fresh_run_folder
+mkdir -p "$INC/dat.dll"
+hour=$(hour_now)
+login "$hour"
+drv wait-window "$MAIN" >/dev/null
+open_settings
+passwords "$hour" abcdef abcdef
+save_says 保存失败
+passwords "$hour" abcdef abcdef
+save_says 保存失败
+expect_dir "$INC/dat.dll"
+expect_files "$BAK"
+drv close "$SETTINGS"
+drv wait-gone "$SETTINGS" >/dev/null
+expect_running
