@@ -9,7 +9,8 @@ NOTEPAD="Untitled - Notepad"
 
 # Another program takes the foreground: Wine's notepad, focused through X.
 foreground_elsewhere() {
-  (cd "$WORK" && "$WINE" notepad </dev/null >"$WORK/notepad.log" 2>&1 &)
+  (cd "$WORK" && exec "$WINE" notepad </dev/null >"$WORK/notepad.log" 2>&1) &
+  BACKGROUND[notepad]=$!  # ended with the journey, whatever happens
   drv wait-window "$NOTEPAD" >/dev/null
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$NOTEPAD\$" | head -n1)"
 }
