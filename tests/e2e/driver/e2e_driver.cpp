@@ -12,9 +12,12 @@
 // messages that Wine marshals are used: texts through WM_GETTEXT, WM_SETTEXT
 // and EM_REPLACESEL, positions through EM_GETSEL with no pointers, and
 // presses posted, so that a press that opens a modal window never blocks us.
+// The tree's items are the one exception: their texts and rectangles are read
+// through memory lent in the program's own process (see RemoteMemory).
 //
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -37,6 +40,9 @@ constexpr std::wstring_view NOTICE_SPEC = L"class:ChengyuSavedNotice";
 constexpr int NOTICE_LABEL_ID = 1201;
 // MessageBox puts its text in a static control with this id.
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+// Pop-up menus are top-level windows of this class while they are open.
+constexpr std::wstring_view MENU_SPEC = L"class:#32768";
+constexpr DWORD MENU_KEY_PAUSE_MS = 50;
 
 struct Failure {
   std::wstring message;
@@ -395,6 +401,219 @@ void endSession(Args args) {
   }
 }
 
+// ---- Tree views of another process
+
+// Memory in the process that owns a window, for messages whose parameter
+// points at a structure: the control reads and writes it where it lives.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size) : size_(size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId);
+    if (!process_) fail(L"cannot open the window's process");
+    address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!address_) {
+      CloseHandle(process_);
+      fail(L"cannot lend memory in the window's process");
+    }
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  ~RemoteMemory() {
+    VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    CloseHandle(process_);
+  }
+
+  // The address as the owning process sees it, `offset` bytes in.
+  LPARAM at(std::size_t offset = 0) const {
+    return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
+  }
+  void write(const void* data, std::size_t size, std::size_t offset = 0) {
+    SIZE_T done = 0;
+    if (offset + size > size_ ||
+        !WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
+        done != size) {
+      fail(L"cannot write into the window's process");
+    }
+  }
+  void read(void* data, std::size_t size, std::size_t offset = 0) const {
+    SIZE_T done = 0;
+    if (offset + size > size_ ||
+        !ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
+        done != size) {
+      fail(L"cannot read from the window's process");
+    }
+  }
+
+ private:
+  std::size_t size_;
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+struct TreeItem {
+  HTREEITEM handle;
+  int depth;
+};
+
+HTREEITEM nextItem(HWND tree, UINT relation, HTREEITEM from) {
+  return reinterpret_cast<HTREEITEM>(
+      send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+}
+
+// Every item, expanded or not, in the order the program counts them: an item,
+// then its children, then its next sibling.
+std::vector<TreeItem> treeItems(HWND tree) {
+  std::vector<TreeItem> items;
+  std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM first, int depth) {
+    for (HTREEITEM item = first; item; item = nextItem(tree, TVGN_NEXT, item)) {
+      items.push_back({item, depth});
+      walk(nextItem(tree, TVGN_CHILD, item), depth + 1);
+    }
+  };
+  walk(nextItem(tree, TVGN_ROOT, nullptr), 0);
+  return items;
+}
+
+std::wstring itemText(HWND tree, HTREEITEM item) {
+  constexpr std::size_t TEXT_UNITS = 512;
+  RemoteMemory memory(tree, sizeof(TVITEMW) + TEXT_UNITS * sizeof(wchar_t));
+  TVITEMW request{};
+  request.mask = TVIF_TEXT | TVIF_HANDLE;
+  request.hItem = item;
+  request.pszText = reinterpret_cast<wchar_t*>(memory.at(sizeof(TVITEMW)));
+  request.cchTextMax = TEXT_UNITS;
+  const wchar_t none = L'\0';
+  memory.write(&none, sizeof none, sizeof(TVITEMW));
+  memory.write(&request, sizeof request);
+  if (!send(tree, TVM_GETITEMW, 0, memory.at())) fail(L"the tree did not give an item's text");
+  std::wstring text(TEXT_UNITS, L'\0');
+  memory.read(text.data(), TEXT_UNITS * sizeof(wchar_t), sizeof(TVITEMW));
+  text.resize(std::wcslen(text.c_str()));
+  return text;
+}
+
+// The tree control WINDOW ID names.
+HWND treeOf(Args args) {
+  HWND tree = findControl(userWindow(args), args[1]);
+  if (classOf(tree) != WC_TREEVIEWW) fail(L"control " + args[1] + L" is no tree view");
+  return tree;
+}
+
+HTREEITEM itemAt(HWND tree, std::wstring_view index) {
+  const std::vector<TreeItem> items = treeItems(tree);
+  const long at = parseNumber(index, L"item index");
+  if (at < 0 || at >= static_cast<long>(items.size()))
+    fail(L"no item " + std::wstring(index) + L": the tree has " + std::to_wstring(items.size()));
+  return items[static_cast<std::size_t>(at)].handle;
+}
+
+// Where a click on the item lands: the middle of its label, in the tree's
+// client coordinates. The item is scrolled into view first.
+POINT labelCentre(HWND tree, HTREEITEM item) {
+  send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  RemoteMemory memory(tree, sizeof(RECT));
+  // The message names the item in the first bytes of the rectangle it fills.
+  memory.write(&item, sizeof item);
+  RECT rect{};
+  if (!send(tree, TVM_GETITEMRECT, TRUE, memory.at())) fail(L"the item is not visible");
+  memory.read(&rect, sizeof rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Below the last item, where a click hits no item.
+POINT blankPlace(HWND tree) {
+  const std::vector<TreeItem> items = treeItems(tree);
+  if (items.empty()) return {20, 20};
+  const POINT last = labelCentre(tree, items.back().handle);
+  RECT client{};
+  GetClientRect(tree, &client);
+  const POINT blank{last.x, last.y + 40};
+  if (blank.y >= client.bottom) fail(L"the tree has no blank place below its items");
+  return blank;
+}
+
+// A press and release of a mouse button at `place` (client coordinates), the
+// pointer moved there first: the program may ask where the mouse is. Returns
+// the place on the screen.
+POINT clickAt(HWND window, POINT place, UINT down, UINT up, WPARAM buttonFlag) {
+  POINT screen = place;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  const LPARAM where = MAKELPARAM(place.x, place.y);
+  post(window, down, buttonFlag, where);
+  post(window, up, 0, where);
+  return screen;
+}
+
+void printTreeItems(Args args) {
+  HWND tree = treeOf(args);
+  for (const TreeItem& item : treeItems(tree)) {
+    const std::wstring indent(2 * static_cast<std::size_t>(item.depth), L' ');
+    print(indent + escape(itemText(tree, item.handle)));
+  }
+}
+
+void printTreeSelected(Args args) {
+  HWND tree = treeOf(args);
+  const auto selected = nextItem(tree, TVGN_CARET, nullptr);
+  const std::vector<TreeItem> items = treeItems(tree);
+  const auto found = std::find_if(items.begin(), items.end(),
+                                  [&](const TreeItem& i) { return i.handle == selected; });
+  print(found == items.end() ? L"-1" : std::to_wstring(found - items.begin()));
+}
+
+// Posted: leaving a category may show a box, which would block a send.
+void treeSelect(Args args) {
+  HWND tree = treeOf(args);
+  post(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(itemAt(tree, args[2])));
+}
+
+void treeClick(Args args) {
+  HWND tree = treeOf(args);
+  clickAt(tree, labelCentre(tree, itemAt(tree, args[2])), WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void treeRightClick(Args args) {
+  HWND tree = treeOf(args);
+  const POINT place =
+      args[2] == L"blank" ? blankPlace(tree) : labelCentre(tree, itemAt(tree, args[2]));
+  const POINT screen = clickAt(tree, place, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+  print(std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y));
+}
+
+// The open menu's item INDEX (from 0), chosen with the keyboard: the first
+// Down highlights item 0.
+void menuPick(Args args) {
+  HWND menu = waitTop(WindowSpec::parse(MENU_SPEC), true);
+  const long index = parseNumber(args[0], L"menu item index");
+  if (index < 0) fail(L"no menu item " + args[0]);
+  for (long i = 0; i <= index; ++i) {
+    pressKey(menu, VK_DOWN);
+    Sleep(MENU_KEY_PAUSE_MS);
+  }
+  pressKey(menu, VK_RETURN);
+}
+
+void printPlace(Args args) {
+  RECT rect{};
+  GetWindowRect(userWindow(args), &rect);
+  print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+        std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top));
+}
+
+// Fails if such a window shows at any moment within MS.
+void expectAbsent(Args args) {
+  const WindowSpec spec = WindowSpec::parse(args[0]);
+  const DWORD ms =
+      args.size() > 1 ? static_cast<DWORD>(parseNumber(args[1], L"milliseconds")) : 1000;
+  if (waitFor(ms, [&] { return findTop(spec, true) != nullptr; })) {
+    fail(L"a " + spec.describe() + L" is shown");
+  }
+}
+
 void run(Args args);
 
 // The saved notice lives for a few hundred milliseconds, less than a driver
@@ -460,6 +679,18 @@ constexpr Command COMMANDS[] = {
     {L"end-session", 2, 2, endSession, L"WINDOW 0|1", L"tell it whether the session ends"},
     {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]",
      L"run COMMAND, print \"MS TEXT\" of the saved notice"},
+    {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
+    {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID",
+     L"print the tree's items depth-first, two blanks per level"},
+    {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID",
+     L"print the selected item's index, -1 none"},
+    {L"tree-select", 3, 3, treeSelect, L"WINDOW ID INDEX", L"select the item (TVM_SELECTITEM)"},
+    {L"tree-click", 3, 3, treeClick, L"WINDOW ID INDEX", L"left-click the item's label"},
+    {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
+     L"right-click the item's label, or below the items; print the screen's X Y"},
+    {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
+    {L"menu-pick", 1, 1, menuPick, L"INDEX",
+     L"choose item INDEX (from 0) of the open pop-up menu"},
 };
 
 void usage() {
