@@ -258,5 +258,19 @@ login
 tree_is 分类 "  默认分类" "  生活" "  Mail" "  ｍａｉｌ" "  邮箱"
 click_item 5
 expect_eq "邮箱's notes" '工作笔记 v3' "$(editor)"
+
+step "a rename that changes only the letter case is no clash with itself"
+menu_on 3 $RENAME
+name_category MAIL
+drv absent 提示 500
+tree_is 分类 "  默认分类" "  生活" "  MAIL" "  ｍａｉｌ" "  邮箱"
+expect_eq "the registry" "$(printf '%s\n' 生活 ｍａｉｌ 邮箱 MAIL)" "$(inspect categories "$INC/config.ini")"
+# Wine keeps the file's old letter case on the Linux side; it names the same
+# file either way, as Windows does.
+expect_eq "the files" "config.ini dat.dll mail.dll 旧的.dll 生活.dll 邮箱.dll" \
+  "$(find "$INC" -mindepth 1 -printf '%f\n' | tr '[:upper:]' '[:lower:]' | sort | xargs)"
+click_item 2
+click_item 3
+expect_eq "MAIL's notes" 'Mail 笔记 v2' "$(editor)"
 drv key "$MAIN" $EDITOR ESCAPE
 expect_exit 0
