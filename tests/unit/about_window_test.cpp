@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk_iconv.h"
 #include "main_form.h"
 #include "main_window_harness.h"
 #include "texts.h"
@@ -18,21 +19,6 @@ namespace {
 
 using namespace testing;
 
-std::optional<std::string> utf8FromGbk(std::string_view gbk) {
-  const iconv_t converter = iconv_open("UTF-8", "GBK");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(gbk);
-  std::string out(gbk.size() * 2 + 4, '\0');
-  char* inPointer = in.data();
-  char* outPointer = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fault_message.h"
+#include "gbk_iconv.h"
 #include "fault_texts.h"
 #include "os_version.h"
 #include "reporting_turn.h"
@@ -23,28 +24,13 @@
 namespace chengyu {
 namespace {
 
-std::optional<std::string> convert(const char* to, const char* from, std::string_view text) {
-  const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(text);
-  std::string out(text.size() * 2 + 4, '\0');
-  char* inPointer = in.data();
-  char* outPointer = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // UTF-8 of GBK bytes; nullopt when they are no valid GBK.
-std::optional<std::string> utf8(std::string_view gbk) { return convert("UTF-8", "GBK", gbk); }
+std::optional<std::string> utf8(std::string_view gbk) { return testing::convertText("UTF-8", "GBK", gbk); }
 
 // GBK bytes of a UTF-8 text written in a test.
 std::string gbk(std::string_view utf8Text) {
-  const auto bytes = convert("GBK", "UTF-8", utf8Text);
+  const auto bytes = testing::convertText("GBK", "UTF-8", utf8Text);
   if (!bytes) ADD_FAILURE() << "no GBK form: " << utf8Text;
   return bytes.value_or("");
 }

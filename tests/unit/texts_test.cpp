@@ -9,27 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "gbk_iconv.h"
 #include "store_record.h"
 
 namespace chengyu {
 namespace {
 
-// The UTF-8 form of a GBK text; nullopt when it is no valid GBK.
-std::optional<std::string> utf8FromGbk(std::string_view gbk) {
-  const iconv_t converter = iconv_open("UTF-8", "GBK");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(gbk);
-  std::string out(gbk.size() * 2 + 4, '\0');
-  char* inPointer = in.data();
-  char* outPointer = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using testing::utf8FromGbk;
+
 
 // The about text as a person reads it.
 constexpr const char* ABOUT_TEXT_UTF8 =

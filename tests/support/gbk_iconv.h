@@ -1,0 +1,33 @@
+// GBK and UTF-8 through the C library's own converter, so that tests hold
+// the program's hand-written GBK bytes against Chinese written as it reads.
+#pragma once
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chengyu::testing {
+
+// `text` from the encoding `from` to `to`; nullopt when it is not valid.
+inline std::optional<std::string> convertText(const char* to, const char* from, std::string_view text) {
+  const iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(text);
+  std::string out(text.size() * 2 + 4, '\0');
+  char* inPointer = in.data();
+  char* outPointer = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The UTF-8 form of GBK bytes; nullopt when they are no valid GBK.
+inline std::optional<std::string> utf8FromGbk(std::string_view gbk) { return convertText("UTF-8", "GBK", gbk); }
+
+}  // namespace chengyu::testing
