@@ -18,13 +18,8 @@ class LoginWindow final : public LoginView {
   explicit LoginWindow(const std::function<bool(LoginView&)>& check) : check_(check) {}
 
   HWND create(HWND owner) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registerWindowClass(LOGIN_CLASS, routeWindowProc<LoginWindow>)) return nullptr;
-    const auto& form = login_form::FORM;
-    const RECT place = centredRect(form, dpiOf(owner));
-    return CreateWindowExW(WS_EX_CONTROLPARENT, LOGIN_CLASS, toWide(form.caption).c_str(),
-                           windowStyle(form.frame), place.left, place.top, place.right - place.left,
-                           place.bottom - place.top, owner, nullptr, instance, this);
+    return createFormWindow(LOGIN_CLASS, this, login_form::FORM, login_form::FORM.caption, owner,
+                            WS_EX_CONTROLPARENT);
   }
 
   bool loggedIn() const { return loggedIn_; }

@@ -7,6 +7,9 @@
 #include <windows.h>
 
 #include <exception>
+#include <string_view>
+
+#include "form_win32.h"
 
 namespace chengyu::win32 {
 
@@ -39,6 +42,19 @@ inline bool registerWindowClass(const wchar_t* name, WNDPROC procedure) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name;
   return RegisterClassExW(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// A top-level window for `form` of the class `className`, routed to `self`,
+// centred on the screen, owned by `owner` (may be null); null when it cannot
+// be made. `style` defaults to what the form's frame asks for.
+template <class T>
+HWND createFormWindow(const wchar_t* className, T* self, const FormSpec& form, std::string_view caption,
+                      HWND owner, DWORD exStyle, DWORD style = 0) {
+  if (!registerWindowClass(className, routeWindowProc<T>)) return nullptr;
+  const RECT place = centredRect(form, dpiOf(owner));
+  return CreateWindowExW(exStyle, className, toWide(caption).c_str(), style ? style : windowStyle(form.frame),
+                         place.left, place.top, place.right - place.left, place.bottom - place.top, owner,
+                         nullptr, GetModuleHandleW(nullptr), self);
 }
 
 }  // namespace chengyu::win32

@@ -16,14 +16,8 @@ class AboutWindow {
   static constexpr wchar_t CLASS[] = L"ChengyuAbout";
 
   void run(MessagePump& pump, HWND owner) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registerWindowClass(CLASS, routeWindowProc<AboutWindow>)) return;
-    const auto& form = about_form::FORM;
-    const RECT place = centredRect(form, dpiOf(owner));
-    const HWND window =
-        CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, CLASS, toWide(form.caption).c_str(),
-                        windowStyle(form.frame), place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, owner, nullptr, instance, this);
+    const HWND window = createFormWindow(CLASS, this, about_form::FORM, about_form::FORM.caption, owner,
+                                         WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
     if (!window) return;
     ShowWindow(window, SW_SHOW);
     runModal(pump, window, owner);

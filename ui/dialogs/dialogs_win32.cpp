@@ -17,14 +17,9 @@ class SavedNotice {
   static constexpr wchar_t CLASS[] = L"ChengyuSavedNotice";
 
   void run(MessagePump& pump, HWND owner) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registerWindowClass(CLASS, routeWindowProc<SavedNotice>)) return;
-    const auto& form = saved_notice_form::FORM;
-    const RECT place = centredRect(form, dpiOf(nullptr));
     // No owner: a window of its own, kept off the taskbar and above the others.
-    const HWND notice = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS, L"", windowStyle(form.frame),
-                                        place.left, place.top, place.right - place.left,
-                                        place.bottom - place.top, nullptr, nullptr, instance, this);
+    const HWND notice = createFormWindow(CLASS, this, saved_notice_form::FORM, {}, nullptr,
+                                         WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     if (!notice) return;
     ShowWindow(notice, SW_SHOWNOACTIVATE);
     runModal(pump, notice, owner);
@@ -64,14 +59,8 @@ class InputBox {
   static constexpr wchar_t CLASS[] = L"ChengyuInputBox";
 
   InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registerWindowClass(CLASS, routeWindowProc<InputBox>)) return {};
-    const auto& form = input_box_form::FORM;
-    const RECT place = centredRect(form, dpiOf(owner));
-    const HWND window =
-        CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, CLASS, toWide(caption).c_str(),
-                        windowStyle(form.frame), place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, owner, nullptr, instance, this);
+    const HWND window = createFormWindow(CLASS, this, input_box_form::FORM, caption, owner,
+                                         WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
     if (!window) return {};
     ShowWindow(window, SW_SHOW);
     runModal(pump, window, owner);

@@ -18,17 +18,12 @@ class SettingsWindow final : public SettingsView {
   explicit SettingsWindow(SettingsEvents& events) : events_(events) {}
 
   void run(MessagePump& pump, HWND owner) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!registerWindowClass(CLASS, routeWindowProc<SettingsWindow>)) return;
     const auto& form = settings_form::FORM;
-    const RECT place = centredRect(form, dpiOf(owner));
     // The window paints its background under its children too: a group box
     // draws only its frame and caption, and would leave its inside unpainted.
-    const DWORD style = windowStyle(form.frame) & ~WS_CLIPCHILDREN;
-    const HWND window =
-        CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, CLASS, toWide(form.caption).c_str(),
-                        style, place.left, place.top, place.right - place.left,
-                        place.bottom - place.top, owner, nullptr, instance, this);
+    const HWND window = createFormWindow(CLASS, this, form, form.caption, owner,
+                                         WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME,
+                                         windowStyle(form.frame) & ~WS_CLIPCHILDREN);
     if (!window) return;
     ShowWindow(window, SW_SHOW);
     runModal(pump, window, owner);
