@@ -18,16 +18,16 @@ struct Created {
 
 // Window class and styles for each kind of control; the window that owns a
 // special control (tree, toolbar, editor) finishes its set-up itself.
-Created classFor(const ControlSpec& spec) {
-  const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | ((spec.flags & HIDDEN) ? 0 : WS_VISIBLE) |
-                       ((spec.flags & DISABLED) ? WS_DISABLED : 0);
-  switch (spec.kind) {
+Created classFor(const ControlSpec& item) {
+  const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | ((item.flags & HIDDEN) ? 0 : WS_VISIBLE) |
+                       ((item.flags & DISABLED) ? WS_DISABLED : 0);
+  switch (item.kind) {
     case ControlKind::Label:
-      return {WC_STATICW, common | ((spec.flags & CENTRED) ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0};
+      return {WC_STATICW, common | ((item.flags & CENTRED) ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0};
     case ControlKind::TransparentLabel:
       return {WC_STATICW, common | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
     case ControlKind::Button:
-      return {WC_BUTTONW, common | WS_TABSTOP | ((spec.flags & DEFAULT_BUTTON) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+      return {WC_BUTTONW, common | WS_TABSTOP | ((item.flags & DEFAULT_BUTTON) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
     case ControlKind::Edit:
       return {WC_EDITW, common | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::PasswordEdit:
@@ -134,24 +134,24 @@ void FormControls::create(HWND parent, std::span<const ControlSpec> controls, in
   parent_ = parent;
   dpi_ = dpi;
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  for (const ControlSpec& spec : controls) {
-    const Created kind = classFor(spec);
+  for (const ControlSpec& item : controls) {
+    const Created kind = classFor(item);
     // A control in a group box is the window's child as well, beside the box.
-    const Place place = placeInWindow(spec, controls);
-    HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(spec.text).c_str(), kind.style,
-                                   scale(place.left, dpi), scale(place.top, dpi), scale(spec.width, dpi),
-                                   scale(spec.height, dpi), parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    const Place place = placeInWindow(item, controls);
+    HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(item.text).c_str(), kind.style,
+                                   scale(place.left, dpi), scale(place.top, dpi), scale(item.width, dpi),
+                                   scale(item.height, dpi), parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
     // New controls go below their siblings, so the first created lies on top.
     SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (spec.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
-    controls_.emplace_back(&spec, control);
+    if (item.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(item.font)), FALSE);
+    controls_.emplace_back(&item, control);
   }
   // Group boxes lie below everything, so that they never hide the controls
   // placed in them.
-  for (const auto& [spec, control] : controls_) {
-    if (spec->kind == ControlKind::GroupBox) {
+  for (const auto& [item, control] : controls_) {
+    if (item->kind == ControlKind::GroupBox) {
       SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
@@ -163,12 +163,12 @@ void FormControls::rescale(int dpi) {
   dpi_ = dpi;
   std::map<std::pair<std::string, int>, HFONT> oldFonts;
   oldFonts.swap(fonts_);
-  for (const auto& [spec, control] : controls_) {
+  for (const auto& [item, control] : controls_) {
     // A rich edit's font is its character format, which a new font would reset.
-    if (spec->kind != ControlKind::RichEdit) {
-      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec->font)), TRUE);
+    if (item->kind != ControlKind::RichEdit) {
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(item->font)), TRUE);
     }
-    if (placesItself(spec->kind)) continue;
+    if (placesItself(item->kind)) continue;
     // Keep what the window did with the control since (its size may follow
     // the window), in the new DPI.
     RECT r{};
@@ -182,15 +182,15 @@ void FormControls::rescale(int dpi) {
 }
 
 HWND FormControls::operator[](int id) const {
-  for (const auto& [spec, control] : controls_) {
-    if (spec->id == id) return control;
+  for (const auto& [item, control] : controls_) {
+    if (item->id == id) return control;
   }
   return nullptr;
 }
 
-const ControlSpec* FormControls::spec(int id) const {
-  for (const auto& [spec, control] : controls_) {
-    if (spec->id == id) return spec;
+const ControlSpec* FormControls::specOf(int id) const {
+  for (const auto& [item, control] : controls_) {
+    if (item->id == id) return item;
   }
   return nullptr;
 }

@@ -50,7 +50,7 @@ class FormControls {
   void rescale(int dpi);
 
   HWND operator[](int id) const;
-  const ControlSpec* spec(int id) const;
+  const ControlSpec* specOf(int id) const;
   int dpi() const { return dpi_; }
 
  private:

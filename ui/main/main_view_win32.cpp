@@ -277,7 +277,7 @@ void MainWindowWin32::setUpEditor() {
   SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
   // Until the start-up gives it its own: the form's font, automatic colour.
-  const FontSpec& font = controls_.spec(EDITOR)->font;
+  const FontSpec& font = controls_.specOf(EDITOR)->font;
   setEditorFormat({font.face, font.height * 72 / 96, true});
 }
 
@@ -506,7 +506,7 @@ void MainWindowWin32::deleteTreeItem(int index) {
 }
 
 void MainWindowWin32::setTreeHeight(int height) {
-  const ControlSpec* tree = controls_.spec(TREE);
+  const ControlSpec* tree = controls_.specOf(TREE);
   resizeControl(TREE, tree->width, height);
 }
 

@@ -178,20 +178,20 @@ std::vector<HWND> windowsBelow(HWND parent = nullptr) {
 }
 
 // The first matching top-level window in Z order, preferring a visible one.
-HWND findTop(const WindowSpec& spec, bool visibleOnly) {
+HWND findTop(const WindowSpec& wanted, bool visibleOnly) {
   HWND hidden = nullptr;
   for (HWND window : windowsBelow()) {
-    if (!spec.matches(window)) continue;
+    if (!wanted.matches(window)) continue;
     if (IsWindowVisible(window)) return window;
     if (!hidden) hidden = window;
   }
   return visibleOnly ? nullptr : hidden;
 }
 
-HWND waitTop(const WindowSpec& spec, bool visibleOnly, DWORD ms = DEFAULT_WAIT_MS) {
+HWND waitTop(const WindowSpec& wanted, bool visibleOnly, DWORD ms = DEFAULT_WAIT_MS) {
   HWND window = nullptr;
-  if (!waitFor(ms, [&] { return (window = findTop(spec, visibleOnly)) != nullptr; })) {
-    fail(L"no " + std::wstring(visibleOnly ? L"visible " : L"") + spec.describe() + L" after " +
+  if (!waitFor(ms, [&] { return (window = findTop(wanted, visibleOnly)) != nullptr; })) {
+    fail(L"no " + std::wstring(visibleOnly ? L"visible " : L"") + wanted.describe() + L" after " +
          std::to_wstring(ms) + L" ms");
   }
   return window;
@@ -303,10 +303,10 @@ HWND anyWindow(Args args) { return waitTop(WindowSpec::parse(args[0]), false); }
 void waitWindow(Args args) { waitTop(WindowSpec::parse(args[0]), true, parseMs(args, 1)); }
 
 void waitGone(Args args) {
-  const WindowSpec spec = WindowSpec::parse(args[0]);
+  const WindowSpec wanted = WindowSpec::parse(args[0]);
   const DWORD ms = parseMs(args, 1);
-  if (!waitFor(ms, [&] { return findTop(spec, true) == nullptr; })) {
-    fail(L"the " + spec.describe() + L" is still shown after " + std::to_wstring(ms) + L" ms");
+  if (!waitFor(ms, [&] { return findTop(wanted, true) == nullptr; })) {
+    fail(L"the " + wanted.describe() + L" is still shown after " + std::to_wstring(ms) + L" ms");
   }
 }
 
@@ -606,11 +606,11 @@ void printPlace(Args args) {
 
 // Fails if such a window shows at any moment within MS.
 void expectAbsent(Args args) {
-  const WindowSpec spec = WindowSpec::parse(args[0]);
+  const WindowSpec wanted = WindowSpec::parse(args[0]);
   const DWORD ms =
       args.size() > 1 ? static_cast<DWORD>(parseNumber(args[1], L"milliseconds")) : 1000;
-  if (waitFor(ms, [&] { return findTop(spec, true) != nullptr; })) {
-    fail(L"a " + spec.describe() + L" is shown");
+  if (waitFor(ms, [&] { return findTop(wanted, true) != nullptr; })) {
+    fail(L"a " + wanted.describe() + L" is shown");
   }
 }
 
@@ -621,11 +621,11 @@ void run(Args args);
 // once the watch is ready. Prints how long the notice was shown, then its text.
 void watchNotice(Args args) {
   const DWORD ms = static_cast<DWORD>(parseNumber(args[0], L"milliseconds"));
-  const WindowSpec spec = WindowSpec::parse(NOTICE_SPEC);
+  const WindowSpec wanted = WindowSpec::parse(NOTICE_SPEC);
   const ULONGLONG start = GetTickCount64();
   if (args.size() > 1) run(args.subspan(1));
   HWND notice = nullptr;
-  const auto shown = [&] { return (notice = findTop(spec, true)) != nullptr; };
+  const auto shown = [&] { return (notice = findTop(wanted, true)) != nullptr; };
   if (!waitFor(ms, shown, NOTICE_POLL_MS))
     fail(L"no saved notice within " + std::to_wstring(ms) + L" ms");
   const ULONGLONG seen = GetTickCount64();
