@@ -114,6 +114,16 @@ fresh_run_folder() {
 # expect_exit. Sets PROGRAM to the number of this start (1, 2...).
 start_program() { start_exe ChengyuNotebook.exe "$@"; }
 
+# log_in PASSWORD: starts the program, types PASSWORD into its login window
+# and waits for the main window under its default caption.
+log_in() {
+  start_program
+  drv wait-window Login >/dev/null
+  drv set-text Login 1102 "$1"
+  drv click Login 1103
+  drv wait-window 澄屿密码本地存储器 >/dev/null
+}
+
 # start_exe NAME ARGS...: as start_program, for the program NAME in the run
 # folder (a test program copied there).
 start_exe() {

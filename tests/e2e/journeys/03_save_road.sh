@@ -12,11 +12,7 @@ mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "第一行" "" "" "" "pw1234"
 cp "$INC/dat.dll" "$WORK/dat.before"
 
-start_program
-drv wait-window Login >/dev/null
-drv set-text Login 1102 pw1234
-drv click Login 1103
-drv wait-window "$MAIN" >/dev/null
+log_in pw1234
 
 step "add a line and press the toolbar's save button"
 drv select "$MAIN" 1012 -1 -1

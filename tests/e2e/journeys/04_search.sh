@@ -14,11 +14,7 @@ mkdir -p "$INC"
 # abc 19-22, 密码 23-25.
 inspect write-record "$INC/dat.dll" "abc 密码 abc\r\n第二行\r\n第三行 abc 密码" "" "" "" "pw1234"
 
-start_program
-drv wait-window Login >/dev/null
-drv set-text Login 1102 pw1234
-drv click Login 1103
-drv wait-window "$MAIN" >/dev/null
+log_in pw1234
 
 # press TEXT EXPECTED...: each press selects what is expected next.
 press() {

@@ -11,17 +11,9 @@ fresh_run_folder
 mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "old notes" "" "" "" "pw1234"
 
-login() {
-  start_program
-  drv wait-window Login >/dev/null
-  drv set-text Login 1102 pw1234
-  drv click Login 1103
-  drv wait-window "$MAIN" >/dev/null
-}
-
 for how in sys-close Esc; do
   step "closing by $how saves"
-  login
+  log_in pw1234
   cp "$INC/dat.dll" "$WORK/dat.before"
   rm -f "$BAK"/Save_*
   drv set-text "$MAIN" 1012 "closed by $how"
@@ -37,7 +29,7 @@ for how in sys-close Esc; do
 done
 
 step "a log-off saves; cancelled, the window comes back"
-login
+log_in pw1234
 drv set-text "$MAIN" 1012 "saved for the log-off"
 expect_eq "may the user log off" 1 "$(drv query-end-session "$MAIN")"
 expect_eq "the saved notes" "saved for the log-off" "$(inspect field 1 "$INC/dat.dll")"

@@ -8,14 +8,6 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 
-login() {
-  start_program
-  drv wait-window Login >/dev/null
-  drv set-text Login 1102 "$1"
-  drv click Login 1103
-  drv wait-window "$MAIN" >/dev/null
-}
-
 # save_says TEXT: the toolbar's save shows this box, which is then closed.
 # Typing after the box goes where the focus was before it: the search box.
 save_says() {
@@ -33,7 +25,7 @@ step "a folder standing where dat.dll must go: the save fails"
 fresh_run_folder
 mkdir -p "$INC/dat.dll"
 hour=$(hour_now)
-login "$hour"
+log_in "$hour"
 drv set-text "$MAIN" 1012 "notes that cannot be written"
 save_says 保存失败
 expect_dir "$INC/dat.dll"
@@ -60,7 +52,7 @@ mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "stored notes" "" "" "" "pw1234"
 cp "$INC/dat.dll" "$WORK/dat.before"
 mkdir "$INC/dat.dll.~tmp"  # the temporary file cannot be made
-login pw1234
+log_in pw1234
 drv set-text "$MAIN" 1012 "notes that cannot be written"
 save_says 保存失败
 expect_same_file "$WORK/dat.before" "$INC/dat.dll"
@@ -75,7 +67,7 @@ fresh_run_folder
 mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "stored notes" "" "" "" "pw1234"
 cp "$INC/dat.dll" "$WORK/dat.before"
-login pw1234
+log_in pw1234
 drv set-text "$MAIN" 1012 ""
 save_says 内容为空不保存
 expect_same_file "$WORK/dat.before" "$INC/dat.dll"
@@ -97,7 +89,7 @@ expect_exit 0
 expect_same_file "$WORK/dat.before" "$INC/dat.dll"
 
 step "closing with empty notes writes nothing and shows no notice"
-login pw1234
+log_in pw1234
 drv set-text "$MAIN" 1012 ""
 drv key "$MAIN" 1012 ESCAPE
 expect_exit 0

@@ -15,14 +15,6 @@ INPUT=class:ChengyuInputBox INPUT_LINE=1301 INPUT_OK=1302 INPUT_CANCEL=1303
 MENU=class:#32768
 ADD=0 RENAME=1 DELETE=2 # the menu's items
 
-login() {
-  start_program
-  drv wait-window Login >/dev/null
-  drv set-text Login 1102 pw1234
-  drv click Login 1103
-  drv wait-window "$MAIN" >/dev/null
-}
-
 # tree_is ITEM...: the tree's items depth-first, children indented by two.
 tree_is() { expect_eq "the tree" "$(printf '%s\n' "$@")" "$(drv tree-items "$MAIN" $TREE)"; }
 selected() { drv tree-selected "$MAIN" $TREE; }
@@ -87,7 +79,7 @@ fresh_run_folder
 mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "默认笔记" "" "" "" "pw1234"
 printf '[type]\r\n工作=工作\r\n生活=生活\r\n' | iconv -f UTF-8 -t GBK >"$INC/config.ini"
-login
+log_in pw1234
 
 step "the tree lists config.ini's categories under 分类; 分类 is shown"
 tree_is 分类 "  默认分类" "  工作" "  生活"
@@ -254,7 +246,7 @@ drv set-text "$MAIN" $EDITOR 'Mail 笔记 v2'
 drv key "$MAIN" $EDITOR ESCAPE
 expect_exit 0
 expect_eq "Mail.dll" 'Mail 笔记 v2' "$(notes_of Mail)"
-login
+log_in pw1234
 tree_is 分类 "  默认分类" "  生活" "  Mail" "  ｍａｉｌ" "  邮箱"
 click_item 5
 expect_eq "邮箱's notes" '工作笔记 v3' "$(editor)"

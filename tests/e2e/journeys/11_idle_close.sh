@@ -19,11 +19,7 @@ log_in_with_option() {
   fresh_run_folder
   mkdir -p "$INC"
   inspect write-record "$INC/dat.dll" "notes" "" "$1" "" "pw1234"
-  start_program
-  drv wait-window Login >/dev/null
-  drv set-text Login 1102 pw1234
-  drv click Login 1103
-  drv wait-window "$MAIN" >/dev/null
+  log_in pw1234
   drv set-text "$MAIN" 1012 "typed before going away"
 }
 
