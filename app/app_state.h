@@ -60,6 +60,13 @@ struct AppState {
   // Where the last search matched, -1 when it found nothing; the search
   // itself resumes after the whole match (see NoteSearch).
   std::int32_t lastFoundPos = 0;
+  // The notes shown belong to a category whose file must not be written: it
+  // could not be read or unsealed, or its listed name is no file of its own.
+  // The editor is read-only meanwhile, and nothing is saved for it.
+  bool shownNotesReadOnly = false;
+  // dat.dll was there at start but held no readable record; the user is told
+  // before the login.
+  bool dataFileDamaged = false;
 };
 
 }  // namespace chengyu

@@ -28,6 +28,7 @@ bool closeMainWindow(MainContext& ctx) {
       }
       break;
     case SaveOutcome::Saved:
+    case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
       break;
   }
   ctx.view.setWindowVisible(false);

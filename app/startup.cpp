@@ -30,10 +30,14 @@ void startUp(MainContext& ctx, std::string_view runDir) {
   ctx.view.placeCover(main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH,
                       main_form::COVER_HEIGHT);
   ctx.view.setCaption(texts::CAPTION_LOCKED);
-  loadPasswordAtStart(state, ctx.files, ctx.clock);
+  state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;
 }
 
 bool firstActivation(MainContext& ctx, LoginGate& login) {
+  // Told before anything else happens to it: the damaged file is kept.
+  if (ctx.state.dataFileDamaged) {
+    ctx.dialogs.messageBox(texts::DATA_FILE_DAMAGED, texts::NOTICE_CAPTION, BoxKind::Information);
+  }
   if (!login.run([&ctx](LoginView& view) { return checkLogin(ctx, view); })) return false;
   fillCategoryTree(ctx);
   ctx.view.setCaption(ctx.state.title.empty() ? std::string_view(texts::CAPTION_DEFAULT)

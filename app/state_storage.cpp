@@ -1,6 +1,7 @@
 #include "state_storage.h"
 
 #include "atomic_file.h"
+#include "snapshots.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -18,11 +19,20 @@ void loadStoreRecord(AppState& state, FileSystem& files) {
   for (auto& member : members) wipe(member);
 }
 
-void loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock) {
-  std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
-  if (members.size() >= 5) state.password = std::move(members[4]);
+StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock) {
+  StoreContents contents = readStoreContents(files, state.dataPath.str(), state.storeKey);
+  if (contents.members.size() >= 5) state.password = std::move(contents.members[4]);
   if (state.password.empty()) state.password = currentHourText(clock);
-  for (auto& member : members) wipe(member);
+  return contents.state;
+}
+
+RecordWrite replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock, const StoreRecord& record) {
+  if (!storeRecordReadsBack(record)) return RecordWrite::Unholdable;
+  if (takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.storeKey) ==
+      SnapshotStatus::Refused) {
+    return RecordWrite::Failed;
+  }
+  return writeStoreRecord(files, state.dataPath.str(), record, state.storeKey);
 }
 
 std::string currentHourText(Clock& clock) { return std::to_string(clock.now().hour); }

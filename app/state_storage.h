@@ -21,8 +21,15 @@ StoreRecord storeRecordOf(const AppState& state);
 void loadStoreRecord(AppState& state, FileSystem& files);
 
 // The stored password replaces the start hour when the record has a fifth
-// member; an empty password falls back to the hour, read again.
-void loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock);
+// member; an empty password falls back to the hour, read again. Says what
+// dat.dll held.
+StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock);
+
+// Replaces dat.dll with `record`: the file on disk is kept in the backup
+// folder first (as Save_ or, holding no record, as Damaged_), and a file that
+// could be neither read nor kept is not replaced (Failed).
+[[nodiscard]] RecordWrite replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock,
+                                             const StoreRecord& record);
 
 // The local hour as decimal text without a leading zero: "0" to "23".
 std::string currentHourText(Clock& clock);

@@ -51,6 +51,25 @@ bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view
   return replaced;
 }
 
+MoveStatus writeNewFile(FileSystem& files, const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
+  const MoveStatus moved =
+      writeAndCheck(files, temporary, bytes) ? moveFileWhenFree(files, temporary, path) : MoveStatus::Failed;
+  if (moved != MoveStatus::Moved) (void)files.removeFile(temporary);
+  if (moved == MoveStatus::Moved || moved == MoveStatus::TargetExists) return moved;
+  return MoveStatus::Failed;  // a source gone or a file busy for good: the write failed
+}
+
+MoveStatus moveFileWhenFree(FileSystem& files, const std::string& from, const std::string& to) {
+  return retryWhileBusy(
+      files, [&] { return files.moveFile(from, to); }, [](MoveStatus s) { return s == MoveStatus::Busy; });
+}
+
+FileStatus removeFileWhenFree(FileSystem& files, const std::string& path) {
+  return retryWhileBusy(
+      files, [&] { return files.removeFile(path); }, [](FileStatus s) { return s == FileStatus::Busy; });
+}
+
 CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to) {
   const ReadResult source = readWholeFile(files, from);
   if (source.status == FileStatus::NotFound) return CopyStatus::SourceMissing;

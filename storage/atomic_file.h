@@ -32,6 +32,17 @@ enum class CopyStatus {
   Failed,            // the copy could not be written
 };
 
+// Writes `bytes` to a new file at `path` by the same safe road, but never
+// replaces a file: TargetExists when one stands there (nothing written),
+// Moved when the new file is in place, Failed otherwise (nothing left).
+[[nodiscard]] MoveStatus writeNewFile(FileSystem& files, const std::string& path, std::string_view bytes);
+
+// Moves a file where nothing stands yet, retrying while either is busy.
+[[nodiscard]] MoveStatus moveFileWhenFree(FileSystem& files, const std::string& from, const std::string& to);
+
+// Deletes a file, retrying while it is busy; a missing file counts as deleted.
+[[nodiscard]] FileStatus removeFileWhenFree(FileSystem& files, const std::string& path);
+
 // Copies a whole file onto `to` (replacing it) by the same safe road.
 [[nodiscard]] CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to);
 

@@ -1,5 +1,10 @@
 #include "categories.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
 #include "atomic_file.h"
 #include "cipher.h"
 #include "profile_file.h"
@@ -12,11 +17,13 @@ std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string
   std::vector<ProfileRow> rows;
   const std::string header = sectionHeader(section);
   const std::string text = bytesToText(fileBytes);
-  const std::size_t anyCase = findAtCharacter(text, header, 0, true);
+  // A byte-order mark put in by an editor is no character of the text.
+  const std::size_t first = text.starts_with(UTF8_BYTE_ORDER_MARK) ? UTF8_BYTE_ORDER_MARK.size() : 0;
+  const std::size_t anyCase = findAtCharacter(text, header, first, true);
   if (anyCase == std::string::npos) return rows;
   // A header that matches only ignoring case (a hand-edited file) still
   // opens the section, as it does for the profile reader.
-  const std::size_t exact = findAtCharacter(text, header);
+  const std::size_t exact = findAtCharacter(text, header, first);
   const std::size_t start = (exact != std::string::npos ? exact : anyCase) + header.size();
   const std::size_t end = findAtCharacter(text, "[", start);
   const std::string_view body =
@@ -60,27 +67,160 @@ bool registryLineListsBack(std::string_view name) {
          is(listed[2], after) && left.size() == 2 && is(left[0], before) && is(left[1], after);
 }
 
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names namesIn(std::string_view fileBytes) {
+  Names names;
+  for (ProfileRow& row : enumerateSection(fileBytes, CATEGORY_SECTION)) names.push_back(std::move(row.key));
+  return names;
+}
+
+void removeFirst(Names& names, std::string_view name) {
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at != names.end()) names.erase(at);
+}
+
+// config.ini as it stands, when it can be read (a missing file is empty).
+std::optional<ReadResult> registryBefore(FileSystem& files, const std::string& configPath) {
+  ReadResult current = readWholeFile(files, configPath);
+  if (current.status != FileStatus::Ok && current.status != FileStatus::NotFound) return std::nullopt;
+  return current;
+}
+
+// Writes `updated` in place of `current` only when it lists as `expected`:
+// the writer and the listing read a hand-edited file differently at times
+// (other line ends, a section header twice), and a change that would not
+// show as meant must not be reported as made.
+bool writeRegistryChange(FileSystem& files, const std::string& configPath, const ReadResult& current,
+                         const std::string& updated, const Names& expected) {
+  if (namesIn(updated) != expected) return false;
+  if (updated == current.bytes) return true;
+  return writeWholeFile(files, configPath, updated);
+}
+
+}  // namespace
+
 RegistryWrite registerCategory(FileSystem& files, const std::string& configPath, std::string_view name) {
   if (!registryLineListsBack(name)) return RegistryWrite::Unholdable;
-  return writeProfileString(files, configPath, CATEGORY_SECTION, name, name) ? RegistryWrite::Written
-                                                                             : RegistryWrite::Failed;
+  const auto current = registryBefore(files, configPath);
+  if (!current) return RegistryWrite::Failed;
+  // A name listed already keeps its place, as a profile write keeps a key.
+  Names expected = namesIn(current->bytes);
+  if (std::find(expected.begin(), expected.end(), name) == expected.end()) expected.emplace_back(name);
+  const std::string updated = profileWithValue(current->bytes, CATEGORY_SECTION, name, name);
+  return writeRegistryChange(files, configPath, *current, updated, expected) ? RegistryWrite::Written
+                                                                              : RegistryWrite::Failed;
 }
 
 bool unregisterCategory(FileSystem& files, const std::string& configPath, std::string_view name) {
-  return writeProfileString(files, configPath, CATEGORY_SECTION, name, std::nullopt);
+  const auto current = registryBefore(files, configPath);
+  if (!current) return false;
+  Names expected = namesIn(current->bytes);
+  removeFirst(expected, name);
+  const std::string updated = profileWithValue(current->bytes, CATEGORY_SECTION, name, std::nullopt);
+  return writeRegistryChange(files, configPath, *current, updated, expected);
+}
+
+RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath,
+                                       std::string_view oldName, std::string_view newName) {
+  if (!registryLineListsBack(newName)) return RegistryWrite::Unholdable;
+  const auto current = registryBefore(files, configPath);
+  if (!current) return RegistryWrite::Failed;
+  Names expected = namesIn(current->bytes);
+  removeFirst(expected, oldName);
+  expected.emplace_back(newName);
+  const std::string updated = profileWithValue(
+      profileWithValue(current->bytes, CATEGORY_SECTION, oldName, std::nullopt), CATEGORY_SECTION, newName, newName);
+  return writeRegistryChange(files, configPath, *current, updated, expected) ? RegistryWrite::Written
+                                                                              : RegistryWrite::Failed;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 24> DEVICE_NAMES{
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",    "COM7", "COM8",
+    "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+
+// How Windows reads a file name's bytes (code page 936): 0x81 to 0xFE begin
+// a two-byte character whose second byte is 0x40 to 0xFE but not 0x7F; every
+// other byte, the euro sign 0x80 included, is a character of its own.
+bool startsDoubleByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool isSecondByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+bool isForbiddenInFileName(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool hasCharacterFileNamesCannotHold(std::string_view name) {
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (startsDoubleByte(name[at])) {
+      if (at + 1 == name.size() || !isSecondByte(name[at + 1])) return true;
+      ++at;
+    } else if (isForbiddenInFileName(name[at])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isReservedFileStem(std::string_view name) {
+  if (equalIgnoringAsciiCase(name, "dat")) return true;
+  // Windows takes the part before the first dot, blanks at its end dropped,
+  // as the device: "CON", "con.txt" and "CON .x" all name the console.
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  return std::any_of(DEVICE_NAMES.begin(), DEVICE_NAMES.end(),
+                     [stem](std::string_view device) { return equalIgnoringAsciiCase(stem, device); });
+}
+
+bool looksLikeShortName(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
+  const std::size_t tilde = name.size() - digits - 1;
+  if (digits == 0 || digits == name.size() || name[tilde] != '~') return false;
+  // The "~" must be a character of its own, not the second byte of one.
+  std::size_t at = 0;
+  while (at < tilde) at += startsDoubleByte(name[at]) ? 2 : 1;
+  return at == tilde;
+}
+
+bool isOwnCategoryFileName(std::string_view name) {
+  return !name.empty() && !isReservedFileStem(name) && !hasCharacterFileNamesCannotHold(name);
 }
 
 std::string categoryFilePath(std::string_view incFolder, std::string_view name) {
   return std::string(incFolder) + "\\" + std::string(name) + ".dll";
 }
 
+CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
+                               std::string_view key) {
+  CategoryNotes result;
+  ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
+  if (file.status == FileStatus::NotFound) return result;
+  std::string plain = unseal(file.bytes, key);
+  // Empty notes are an empty file; any other file must unseal.
+  const bool readable = file.status == FileStatus::Ok && (file.bytes.empty() || !plain.empty());
+  result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
+  if (readable) result.notes = bytesToText(plain);
+  wipe(plain);
+  wipe(file.bytes);
+  return result;
+}
+
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                              std::string_view key) {
-  const ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
-  std::string plain = unseal(file.bytes, key);
-  std::string notes = bytesToText(plain);
-  wipe(plain);
-  return notes;
+  return std::move(loadCategoryFile(files, incFolder, name, key).notes);
 }
 
 bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
@@ -90,11 +230,11 @@ bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::strin
 
 MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
                               std::string_view newName) {
-  return files.moveFile(categoryFilePath(incFolder, oldName), categoryFilePath(incFolder, newName));
+  return moveFileWhenFree(files, categoryFilePath(incFolder, oldName), categoryFilePath(incFolder, newName));
 }
 
 bool deleteCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name) {
-  return files.removeFile(categoryFilePath(incFolder, name)) == FileStatus::Ok;
+  return removeFileWhenFree(files, categoryFilePath(incFolder, name)) == FileStatus::Ok;
 }
 
 }  // namespace chengyu

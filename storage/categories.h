@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "wipe.h"
 
 namespace chengyu {
 
@@ -23,7 +24,8 @@ struct ProfileRow {
 // listed: the body runs from the section's header to the next "[" anywhere
 // (even inside a line); it is cut into lines at CR LF; a line's key is what
 // stands before its first "=", unchanged, and lines with no key are skipped.
-// Each row's value is what the profile reader gives for that key.
+// Each row's value is what the profile reader gives for that key. A UTF-8
+// byte-order mark at the start of the file is passed over.
 std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section);
 std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path,
                                          std::string_view section);
@@ -38,24 +40,76 @@ bool registryLineListsBack(std::string_view name);
 enum class RegistryWrite {
   Written,
   Unholdable,  // the name would not list back unchanged; nothing written
-  Failed,      // config.ini could not be read or replaced; it is intact
+  Failed,      // config.ini could not be read or replaced, or the change would
+               // not list as meant (a hand-edited file); it is intact
 };
 
+// Every change is listed before it is written and must show exactly what was
+// meant: the name added last (or, listed already, kept in its place), or the
+// first line of that name gone, or (for a rename) both; anything else leaves
+// config.ini as it was.
 [[nodiscard]] RegistryWrite registerCategory(FileSystem& files, const std::string& configPath,
                                              std::string_view name);
 [[nodiscard]] bool unregisterCategory(FileSystem& files, const std::string& configPath,
                                       std::string_view name);
+// The old name's line out and the new one's in at the end, in one write.
+[[nodiscard]] RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath,
+                                                     std::string_view oldName, std::string_view newName);
+
+// True when inc\<name>.dll is a file of the category's own inside inc: not
+// dat.dll, no device, no path separator, and only characters a file name
+// holds. A name listed in a hand-edited registry may fail this; no file is
+// then ever read, written, moved or deleted for it. Looks at the name alone.
+bool isOwnCategoryFileName(std::string_view name);
+
+// "dat" (dat.dll itself) and the device names, alone or before a dot, with
+// or without blanks before it, in any letter case.
+bool isReservedFileStem(std::string_view name);
+
+// A single-byte character a file name cannot hold (control characters and
+// < > : " / \ | ? *), or bytes that are no GBK character. The second byte of
+// a two-byte character is never taken for one of these.
+bool hasCharacterFileNamesCannotHold(std::string_view name);
+
+// Ends like an 8.3 short name ("~" and digits), which can stand for another
+// file on volumes that keep short names.
+bool looksLikeShortName(std::string_view name);
 
 // `incFolder`\<name>.dll
 std::string categoryFilePath(std::string_view incFolder, std::string_view name);
 
-// The notes of a category; empty when its file is missing or does not unseal.
+enum class CategoryFileState {
+  Missing,  // never saved: empty notes
+  Read,     // the notes as saved (an empty file: empty notes)
+  Damaged,  // the file is there but could not be read or unsealed: it must
+            // never be written over
+};
+
+struct CategoryNotes {
+  CategoryFileState state = CategoryFileState::Missing;
+  std::string notes;
+
+  CategoryNotes() = default;
+  CategoryNotes(CategoryNotes&&) = default;
+  CategoryNotes& operator=(CategoryNotes&& other) noexcept {
+    wipe(notes);
+    state = other.state;
+    notes = std::move(other.notes);
+    return *this;
+  }
+  ~CategoryNotes() { wipe(notes); }
+};
+
+CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
+                               std::string_view key);
+// The notes alone; empty when the file is missing or damaged.
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                              std::string_view key);
 [[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder,
                                      std::string_view name, std::string_view notes,
                                      std::string_view key);
 // Moves a category's file to the new name's path; never replaces a file.
+// A file busy for a moment is tried again, as for deletes.
 [[nodiscard]] MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder,
                                             std::string_view oldName, std::string_view newName);
 // Deletes a category's file; a missing file counts as deleted.

@@ -29,7 +29,8 @@ struct ReadResult {
   std::string bytes;  // the whole file when status is Ok, empty otherwise
 };
 
-enum class MoveStatus { Moved, SourceMissing, TargetExists, Failed };
+// Busy: source or target held by another program for now.
+enum class MoveStatus { Moved, SourceMissing, TargetExists, Busy, Failed };
 
 // A file being written. Closing is part of the contract: a file whose
 // close() was not called or failed may hold anything.

@@ -114,7 +114,7 @@ class PosixFileSystem final : public FileSystem {
     if (::link(source.c_str(), target.c_str()) != 0) {
       if (errno == EEXIST) return MoveStatus::TargetExists;
       if (errno == ENOENT && ::access(source.c_str(), F_OK) != 0) return MoveStatus::SourceMissing;
-      return MoveStatus::Failed;
+      return statusFromErrno(errno) == FileStatus::Busy ? MoveStatus::Busy : MoveStatus::Failed;
     }
     if (::unlink(source.c_str()) != 0) {
       ::unlink(target.c_str());

@@ -124,6 +124,10 @@ class Win32FileSystem final : public FileSystem {
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND:
         return MoveStatus::SourceMissing;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_ACCESS_DENIED:
+      case ERROR_LOCK_VIOLATION:
+        return MoveStatus::Busy;
       default:
         return MoveStatus::Failed;
     }

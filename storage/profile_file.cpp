@@ -37,6 +37,7 @@ std::vector<Line> splitLines(std::string_view bytes) {
     std::string_view body = bytes.substr(0, length);
     if (body.ends_with('\n')) body.remove_suffix(1);
     if (body.ends_with('\r')) body.remove_suffix(1);
+    if (lines.empty() && body.starts_with(UTF8_BYTE_ORDER_MARK)) body.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
     lines.push_back({bytes.substr(0, length), body});
     bytes.remove_prefix(length);
   }
@@ -74,17 +75,26 @@ struct SectionSpan {
   std::size_t end;        // one past its last line
 };
 
-std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section) {
+std::optional<std::size_t> findHeader(const std::vector<Line>& lines, std::string_view section, bool exactCase) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto name = sectionOf(lines[i]);
-    if (!name || !equalIgnoringAsciiCase(*name, section)) continue;
-    SectionSpan span{i, i, i + 1};
-    for (; span.end < lines.size() && !sectionOf(lines[span.end]); ++span.end) {
-      if (entryOf(lines[span.end])) span.lastEntry = span.end;
-    }
-    return span;
+    if (name && (exactCase ? *name == section : equalIgnoringAsciiCase(*name, section))) return i;
   }
   return std::nullopt;
+}
+
+// A section's header matches in any letter case; when a hand-edited file
+// has it more than once, the one in the exact case is taken, as the category
+// listing takes it, so that what is written is what the listing reads.
+std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section) {
+  auto header = findHeader(lines, section, true);
+  if (!header) header = findHeader(lines, section, false);
+  if (!header) return std::nullopt;
+  SectionSpan span{*header, *header, *header + 1};
+  for (; span.end < lines.size() && !sectionOf(lines[span.end]); ++span.end) {
+    if (entryOf(lines[span.end])) span.lastEntry = span.end;
+  }
+  return span;
 }
 
 std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span,

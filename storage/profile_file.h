@@ -3,7 +3,8 @@
 // They keep the behaviour of the Windows profile functions that matters to
 // the category registry, without their conversion through the system code
 // page: section and key names match ignoring the case of ASCII letters in
-// single-byte characters;
+// single-byte characters (of several headers of one section, the one in the
+// exact case is taken);
 // blanks around names and values in the file are not part of them; a value
 // read is at most 10239 bytes; writes replace a key where it stands, add a
 // new key after the section's last key, create a missing section or file,
@@ -18,6 +19,10 @@
 #include "file_system.h"
 
 namespace chengyu {
+
+// A UTF-8 byte-order mark, which an editor may put at the start of a
+// hand-edited file: it belongs to no line and is kept as it is.
+inline constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // "[section]", the line that opens a section.
 std::string sectionHeader(std::string_view section);

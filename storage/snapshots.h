@@ -1,10 +1,12 @@
 // Snapshots: before every write of dat.dll, the file on disk is copied into
-// the backup folder as "Save_" followed by the local time to the second.
-// Nothing ever reads or removes them; two snapshots in one second share a
-// name, and the later one wins.
+// the backup folder as "Save_" followed by the local time to the second. A
+// file that holds no readable record is kept as "Damaged_" and the stamp
+// instead. Nothing is ever overwritten: later copies within the same second
+// get the suffixes "_02" to "_99", so that the names sort in time order.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "atomic_file.h"
 #include "clock.h"
@@ -12,14 +14,40 @@
 
 namespace chengyu {
 
+inline constexpr std::string_view SNAPSHOT_PREFIX = "Save_";
+inline constexpr std::string_view DAMAGED_PREFIX = "Damaged_";
+
 // The local time as "%d%02d%02d_%02d%02d%02d": 20240305_070809.
 std::string FormatTimeStamp(Clock& clock);
 
-// Copies `dataPath` to `backupDir`\Save_<stamp>, replacing a file of that
-// name. A missing data file copies nothing (SourceMissing). A data file that
-// exists but cannot be read gives SourceUnreadable: a caller about to replace
-// it should not, since neither a backup nor its content could be had.
-CopyStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath,
-                        const std::string& backupDir);
+// The name of the `n`th copy (1 to 99) made in the second of `stamp`:
+// prefix + stamp for the first, then with "_02" ... "_99".
+std::string backupName(std::string_view prefix, std::string_view stamp, int n);
+
+// Writes `bytes` into `backupDir` under the first free name for this second:
+// Moved when kept, TargetExists when all 99 names are taken, Failed when the
+// write failed. Nothing is ever replaced.
+MoveStatus keepBackup(FileSystem& files, Clock& clock, const std::string& backupDir, std::string_view prefix,
+                      std::string_view bytes);
+
+// Moves the file at `path` into `backupDir` under the first free name for
+// this second. Moved, SourceMissing, TargetExists (every name taken) or
+// Failed; the file stays where it was unless Moved.
+MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& path,
+                          const std::string& backupDir, std::string_view prefix);
+
+enum class SnapshotStatus {
+  Taken,    // the file on disk is kept in the backup folder
+  NoFile,   // there is no data file yet
+  Skipped,  // a readable record could not be copied (no backup folder, a full
+            // disk): it may still be replaced, as it always could
+  Refused,  // the file could not be read, a damaged file could not be kept,
+            // or every name of this second is taken: it must not be replaced
+};
+
+// Copies `dataPath` into `backupDir` before it is replaced: as Save_<stamp>
+// when it unseals under `key` into a record, as Damaged_<stamp> otherwise.
+SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath,
+                            const std::string& backupDir, std::string_view key);
 
 }  // namespace chengyu

@@ -37,15 +37,41 @@ RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, con
   return writeWholeFile(files, dataPath, sealed) ? RecordWrite::Written : RecordWrite::Failed;
 }
 
-std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath,
-                                         std::string_view key) {
-  const ReadResult file = readWholeFile(files, dataPath);
-  std::string plain = unseal(file.bytes, key);
+namespace {
+
+constexpr std::size_t FIELD_COUNT = 5;
+
+std::vector<std::string> membersOf(std::string_view sealed, std::string_view key) {
+  std::string plain = unseal(sealed, key);
   std::string text = bytesToText(plain);
   wipe(plain);
   std::vector<std::string> members = splitText(text, FIELD_SEPARATOR);
   wipe(text);
   return members;
+}
+
+}  // namespace
+
+StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key) {
+  StoreContents contents;
+  ReadResult file = readWholeFile(files, dataPath);
+  if (file.status == FileStatus::NotFound) return contents;
+  contents.members = membersOf(file.bytes, key);
+  wipe(file.bytes);
+  contents.state = contents.members.size() >= FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
+  return contents;
+}
+
+std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath,
+                                         std::string_view key) {
+  return std::move(readStoreContents(files, dataPath, key).members);
+}
+
+bool holdsStoreRecord(std::string_view sealed, std::string_view key) {
+  std::vector<std::string> members = membersOf(sealed, key);
+  const bool record = members.size() >= FIELD_COUNT;
+  for (auto& member : members) wipe(member);
+  return record;
 }
 
 }  // namespace chengyu

@@ -49,9 +49,32 @@ enum class RecordWrite {
 [[nodiscard]] RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath,
                                            const StoreRecord& record, std::string_view key);
 
-// The members of the record in `dataPath`: the unsealed text split at
-// FIELD_SEPARATOR. A missing, unreadable or damaged file gives no members.
+// What a read of dat.dll found.
+enum class StoreFileState {
+  Missing,  // no file: nothing was ever saved
+  Record,   // the file unseals into a record of (at least) the five fields
+  Damaged,  // the file is there but could not be read, or holds no record
+};
+
+struct StoreContents {
+  StoreFileState state = StoreFileState::Missing;
+  std::vector<std::string> members;  // the unsealed text split at FIELD_SEPARATOR
+
+  StoreContents() = default;
+  StoreContents(StoreContents&&) = default;
+  ~StoreContents() {
+    for (auto& member : members) wipe(member);
+  }
+};
+
+StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key);
+
+// The members of the record in `dataPath`. A missing, unreadable or damaged
+// file gives no members.
 std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath,
                                          std::string_view key);
+
+// True when sealed bytes unseal under `key` into a record of the five fields.
+bool holdsStoreRecord(std::string_view sealed, std::string_view key);
 
 }  // namespace chengyu

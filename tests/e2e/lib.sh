@@ -229,6 +229,40 @@ screenshot() {
   echo "$E2E_SCREENSHOTS/$name.png"
 }
 
+# ---- The main window's tree and boxes (the journey sets MAIN, TREE and MENU)
+
+selected() { drv tree-selected "$MAIN" "$TREE"; }
+
+# expect_selected INDEX: the selection reaches INDEX within 5 s (a switch
+# runs in the program's own time).
+expect_selected() {
+  for _ in $(seq 50); do [ "$(selected)" = "$1" ] && return 0; sleep 0.1; done
+  expect_eq "the selected item" "$1" "$(selected)"
+}
+
+# click_item INDEX: a left click on the item, which becomes the selection.
+click_item() {
+  drv tree-click "$MAIN" "$TREE" "$1"
+  expect_selected "$1"
+}
+
+# menu_on INDEX ITEM: right-click the item (it becomes the selection first),
+# then choose ITEM of the menu.
+menu_on() {
+  drv tree-rclick "$MAIN" "$TREE" "$1" >/dev/null
+  drv wait-window $MENU >/dev/null
+  expect_selected "$1"
+  drv menu-pick "$2"
+  drv wait-gone $MENU >/dev/null
+}
+
+# told TEXT: a box "提示" says TEXT; OK closes it.
+told() {
+  expect_eq "the box's text" "$1" "$(drv message-box 提示)"
+  drv answer 提示 1
+  drv wait-gone 提示 >/dev/null
+}
+
 # ---- Checks
 
 # expect_eq WHAT EXPECTED ACTUAL

@@ -50,6 +50,7 @@ class FakeMainView final : public MainView {
   std::string editor;        // GBK, CR LF line breaks
   bool unholdable = false;   // the editor holds a character with no GBK form
   bool editorEnabled = true;
+  bool editorReadOnly = false;
   std::optional<RecordedFormat> format;  // the last format set
   TextRange selection;
   int editorWidth = 600;
@@ -80,6 +81,7 @@ class FakeMainView final : public MainView {
   std::optional<std::string> editorText() override;
   void setEditorText(std::string_view text) override { editor = text; }
   void setEditorEnabled(bool enabled) override { editorEnabled = enabled; }
+  void setEditorReadOnly(bool readOnly) override { editorReadOnly = readOnly; }
   void setEditorFormat(const CharFormat& f) override {
     format = RecordedFormat{std::string(f.face), f.points, f.automaticColour};
   }

@@ -64,6 +64,10 @@ FileStatus MemoryFileSystem::replaceFile(const std::string& from, const std::str
 }
 
 MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string& to) {
+  if (moveBusyTimes > 0 && (targeted(from) || targeted(to))) {
+    --moveBusyTimes;
+    return MoveStatus::Busy;
+  }
   const auto it = files.find(from);
   if (it == files.end()) return MoveStatus::SourceMissing;
   if (files.count(to)) return MoveStatus::TargetExists;
@@ -73,6 +77,10 @@ MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string
 }
 
 FileStatus MemoryFileSystem::removeFile(const std::string& path) {
+  if (removeBusyTimes > 0 && targeted(path)) {
+    --removeBusyTimes;
+    return FileStatus::Busy;
+  }
   files.erase(path);
   return FileStatus::Ok;
 }

@@ -46,10 +46,9 @@ TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
       {"header only", "[type]", {}},
       {"between other sections", "[other]\r\nx=1\r\n[type]\r\na=a\r\n[more]\r\ny=2\r\n", {{"a", "a"}}},
       {"hand-edited header in another case", "[TYPE]\r\na=a\r\n", {{"a", "a"}}},
-      // The listing takes the exact header; the reader, matching any case,
-      // looks in the first section and finds no value there.
+      // The listing and the reader both take the exact header.
       {"the exact header wins over one in another case", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n",
-       {{"a", ""}}},
+       {{"a", "a"}}},
       {"a key with a trailing blank reads its value", "[type]\r\na =v\r\n", {{"a ", "v"}}},
       {"lines without = or starting with = skipped", "[type]\r\nabc\r\n=x\r\n\r\nb=b\r\n", {{"b", "b"}}},
       {"leading space kept in the key", "[type]\r\n a=a\r\n", {{" a", "a"}}},
@@ -137,6 +136,97 @@ TEST_F(CategoriesTest, RenameMovesTheNameToTheEnd) {
   ASSERT_TRUE(unregisterCategory(fs, CONFIG, "a"));
   registerAll({MORENFENLEI});
   EXPECT_EQ(listed(), (Names{"b", "c", MORENFENLEI}));
+  // The same in one write.
+  EXPECT_EQ(renameRegisteredCategory(fs, CONFIG, "b", "a"), RegistryWrite::Written);
+  EXPECT_EQ(listed(), (Names{"c", MORENFENLEI, "a"}));
+  EXPECT_EQ(renameRegisteredCategory(fs, CONFIG, "c", "x=y"), RegistryWrite::Unholdable);
+  EXPECT_EQ(listed(), (Names{"c", MORENFENLEI, "a"}));
+}
+
+// Registries as a hand edit may leave them: every change either lists
+// exactly as meant or leaves the file byte for byte as it was.
+TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string file;
+    bool adds;  // registers "new", otherwise unregisters "a"
+    bool written;
+    Names after;
+  } cases[] = {
+      {"line feeds only: adding", "[type]\na=a\nb=b\n", true, false, {}},
+      {"line feeds only: removing", "[type]\na=a\nb=b\n", false, false, {}},
+      {"the header in another case first: adding", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n", true, true,
+       {"a", "new"}},
+      {"the header in another case first: removing", "[TYPE]\r\na=a\r\n[type]\r\na=a\r\nb=b\r\n", false,
+       true, {"b"}},
+      {"a byte-order mark: adding", bom + "[type]\r\na=a\r\n", true, true, {"a", "new"}},
+      {"a byte-order mark: removing", bom + "[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
+      {"a [ inside a line hides what follows: adding", "[type]\r\na=a\r\nx[1=x\r\n", true, false, {}},
+      {"only the key in another case: removing", "[type]\r\nA=A\r\n", false, false, {}},
+      {"the key in another case first: removing", "[type]\r\nA=A\r\na=a\r\n", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.files[CONFIG] = c.file;
+    const Names before = listCategories(fs, CONFIG);
+    const bool written = c.adds ? registerCategory(fs, CONFIG, "new") == RegistryWrite::Written
+                                : unregisterCategory(fs, CONFIG, "a");
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(listCategories(fs, CONFIG), c.written ? c.after : before);
+    if (!c.written) EXPECT_EQ(fs.files.at(CONFIG), c.file);
+    if (c.written && !c.file.starts_with(bom)) EXPECT_FALSE(fs.files.at(CONFIG).starts_with(bom));
+    if (c.file.starts_with(bom)) EXPECT_TRUE(fs.files.at(CONFIG).starts_with(bom));
+  }
+}
+
+TEST(CategoryFileNames, OnlyNamesOfAFileOfTheirOwnInsideTheDataFolderPass) {
+  const struct {
+    const char* what;
+    std::string name;
+    bool own;
+  } cases[] = {
+      {"letters", "abc", true},
+      {"Chinese", FENLEI, true},
+      {"a second byte that looks like \\", "\x81\x5C", true},
+      {"dots and blanks inside", "a.b c", true},
+      {"a trailing dot", "a.", true},
+      {"dat with an extension", "dat.x", true},
+      {"longer than a device", "CONSOLE", true},
+      {"empty", "", false},
+      {"dat", "dat", false},
+      {"Dat", "Dat", false},
+      {"a device", "CON", false},
+      {"a device with an extension", "aux.txt", false},
+      {"a device with blanks before the dot", "NUL  .txt", false},
+      {"a numbered device", "com1 .b", false},
+      {"the console's output", "CONOUT$", false},
+      {"a path", "..\\victim", false},
+      {"a forward slash", "a/b", false},
+      {"a drive", "C:x", false},
+      {"a wildcard", "a*", false},
+      {"a control character", "a\tb", false},
+      {"a lone first byte at the end", "a\xB9", false},
+      {"a first byte before no second byte", "\xB9\x20", false},
+      {"a first byte before 0x7F", "\xB9\x7F", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(isOwnCategoryFileName(c.name), c.own);
+  }
+}
+
+TEST(CategoryFileNames, ShortNamesEndInATildeAndDigits) {
+  const std::pair<std::string, bool> cases[] = {
+      {"ABCDEF~1", true}, {"a~12", true},       {"~3", true},     {FENLEI + "~1", true},
+      {"a~", false},      {"a~b", false},       {"a~1b", false},  {"a~1.txt", false},
+      {"12", false},      {"\x81\x7E" "1", false},  // the "~" is a second byte
+  };
+  for (const auto& [name, short83] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(looksLikeShortName(name), short83);
+  }
 }
 
 TEST_F(CategoriesTest, AnUnholdableNameWritesNothing) {
@@ -205,6 +295,55 @@ TEST_F(CategoriesTest, MissingOrUnsealableFilesReadAsEmptyNotes) {
     SCOPED_TRACE(name);
     EXPECT_EQ(readCategoryFile(fs, INC, name, KEY), "");
   }
+}
+
+TEST_F(CategoriesTest, AFileThatIsThereButCannotBeUsedIsTheOnlyDamagedOne) {
+  const std::string sealed = seal("some notes", KEY);
+  fs.files[categoryFilePath(INC, "saved")] = sealed;
+  fs.files[categoryFilePath(INC, "empty")] = "";
+  fs.files[categoryFilePath(INC, "cut")] = sealed.substr(0, sealed.size() - 1);
+  fs.files[categoryFilePath(INC, "first block")] = sealed.substr(0, 8);
+  fs.files[categoryFilePath(INC, "unreadable")] = sealed;
+  fs.unreadable.insert(categoryFilePath(INC, "unreadable"));
+  fs.files[categoryFilePath(INC, "held")] = sealed;
+  fs.failOn = "held.dll";
+  fs.readBusyTimes = 1000;  // longer than reads wait
+  const struct {
+    const char* name;
+    CategoryFileState state;
+    const char* notes;
+  } cases[] = {
+      {"missing", CategoryFileState::Missing, ""},  {"saved", CategoryFileState::Read, "some notes"},
+      {"empty", CategoryFileState::Read, ""},       {"cut", CategoryFileState::Damaged, ""},
+      {"first block", CategoryFileState::Damaged, ""}, {"unreadable", CategoryFileState::Damaged, ""},
+      {"held", CategoryFileState::Damaged, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CategoryNotes loaded = loadCategoryFile(fs, INC, c.name, KEY);
+    EXPECT_EQ(loaded.state, c.state);
+    EXPECT_EQ(loaded.notes, c.notes);
+  }
+}
+
+TEST_F(CategoriesTest, RenamesAndDeletesWaitForAFileHeldForAMoment) {
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "a", "notes", KEY));
+  fs.moveBusyTimes = 3;
+  EXPECT_EQ(renameCategoryFile(fs, INC, "a", "b"), MoveStatus::Moved);
+  fs.removeBusyTimes = 3;
+  EXPECT_TRUE(deleteCategoryFile(fs, INC, "b"));
+  EXPECT_TRUE(fs.files.empty());
+  EXPECT_GT(fs.paused.count(), 0);
+
+  // Held for good: given up after about 1.5 s, the file where it was.
+  ASSERT_TRUE(writeCategoryFile(fs, INC, "a", "notes", KEY));
+  fs.paused = {};
+  fs.moveBusyTimes = 1000;
+  EXPECT_EQ(renameCategoryFile(fs, INC, "a", "b"), MoveStatus::Busy);
+  fs.removeBusyTimes = 1000;
+  EXPECT_FALSE(deleteCategoryFile(fs, INC, "a"));
+  EXPECT_EQ(fs.files.count(categoryFilePath(INC, "a")), 1u);
+  EXPECT_EQ(fs.paused, std::chrono::milliseconds(3000));
 }
 
 TEST_F(CategoriesTest, RenameMovesTheFileButNeverReplacesOne) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "cipher.h"
 #include "main_form.h"
 #include "main_window_harness.h"
 #include "texts.h"
@@ -287,6 +288,13 @@ const std::vector<Refused>& refusedNames() {
         {"a device with an extension", typed("con.txt"), texts::NAME_RESERVED},
         {"COM1", typed("COM1"), texts::NAME_RESERVED},
         {"LPT9", typed("Lpt9"), texts::NAME_RESERVED},
+        {"a device with blanks before the dot", typed("CON .x"), texts::NAME_RESERVED},
+        {"a device with two blanks before the dot", typed("NUL  .txt"), texts::NAME_RESERVED},
+        {"a numbered device with a blank before the dot", typed("com1 .b"), texts::NAME_RESERVED},
+        {"the console's input", typed("conin$"), texts::NAME_RESERVED},
+        {"a short name", typed("abc~1"), texts::NAME_SHORT_ALIAS},
+        {"a long short name", typed("ABCDEF~12"), texts::NAME_SHORT_ALIAS},
+        {"a short name after a GBK character", typed(GONG + "~3"), texts::NAME_SHORT_ALIAS},
         {"a control character", typed("a\tb"), texts::NAME_BAD_CHARACTER},
         {"the last control character", typed("a\x1F"), texts::NAME_BAD_CHARACTER},
         {"a leading ;", typed(";abc2"), texts::NAME_BAD_ENDS},
@@ -352,6 +360,8 @@ TEST(CategoryTree, AnAcceptedNameBecomesTheLastItemUnderTheRootAndIsRegistered) 
       "\xAA\x5D",          // its second byte is "]"
       "a.b;c d",           // dots, ";" and blanks inside are fine
       "CONSOLE", "COM10", "dat.dll", longest, longestGbk,
+      "a~b", "x~1y", "~",  // a "~" not followed by digits alone
+      "\x81\x7E" "1",      // 亊 then 1: the "~" is the character's second byte
   };
   for (const std::string& name : accepted) {
     SCOPED_TRACE(name);
@@ -558,8 +568,7 @@ TEST(CategoryTree, ARenameThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
     bool movesFail;
   } cases[] = {
       {"the file cannot be moved", 0, true},
-      {"the old name cannot be taken out of the registry", 1, false},
-      {"the new name cannot be put into the registry", 2, false},
+      {"the registry cannot be written", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -668,6 +677,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::optional<std::string> editorText() override { return view_.editorText(); }
   void setEditorText(std::string_view text) override { view_.setEditorText(text); }
   void setEditorEnabled(bool enabled) override { view_.setEditorEnabled(enabled); }
+  void setEditorReadOnly(bool readOnly) override { view_.setEditorReadOnly(readOnly); }
   void setEditorFormat(const CharFormat& format) override { view_.setEditorFormat(format); }
   void selectInEditor(TextRange range) override { view_.selectInEditor(range); }
   std::optional<TextRange> findSearchText(int from) override { return view_.findSearchText(from); }
@@ -744,6 +754,129 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
 }
 
 // ---- Across runs
+
+// ---- Files that cannot be read, names that are no file of their own
+
+Box aboutCategory(const std::string& name, std::string_view what) {
+  return notice(std::string(texts::CATEGORY_MESSAGE_BEFORE) + name + std::string(what));
+}
+
+// 生活's file exists but cannot be used: cut by a byte, held by another
+// program for longer than the reads wait, or not readable at all.
+struct DamagedFile {
+  const char* what;
+  void (*damage)(TestedMainWindow&);
+};
+const DamagedFile DAMAGED_FILES[] = {
+    {"one byte cut off", [](TestedMainWindow& w) { w.files.files[fileOf(LIFE)].pop_back(); }},
+    {"bytes that do not unseal", [](TestedMainWindow& w) { w.files.files[fileOf(LIFE)] = std::string(16, 'x'); }},
+    {"unreadable", [](TestedMainWindow& w) { w.files.unreadable.insert(fileOf(LIFE)); }},
+};
+
+TEST(CategoryTree, ADamagedCategoryFileIsToldOnceShownReadOnlyAndNeverWritten) {
+  for (const DamagedFile& c : DAMAGED_FILES) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    c.damage(w);
+    const std::string damaged = w.files.files.at(fileOf(LIFE));
+
+    ASSERT_TRUE(w.view.userSelects(3));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(LIFE, texts::CATEGORY_DAMAGED_AFTER)}));
+    EXPECT_EQ(w.view.editor, "");
+    EXPECT_TRUE(w.view.editorReadOnly);
+
+    // Whatever the editor holds, leaving, saving and closing write nothing.
+    w.view.editor = "not to be written";
+    w.dialogs.boxes.clear();
+    ASSERT_TRUE(w.view.userSelects(2));
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_FALSE(w.view.editorReadOnly);
+    EXPECT_EQ(w.view.editor, WORK + " notes");
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.dialogs.boxes.clear();
+    w.app.onCommand(main_form::TOOL_SAVE);
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(LIFE, texts::CATEGORY_DAMAGED_AFTER)}));
+    EXPECT_TRUE(w.app.onClose());
+    EXPECT_EQ(w.files.files.at(fileOf(LIFE)), damaged);
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+  }
+}
+
+TEST(CategoryTree, DeletingACategoryWhoseFileIsDamagedMovesTheFileIntoTheBackupFolder) {
+  for (const DamagedFile& c : DAMAGED_FILES) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    c.damage(w);
+    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    w.files.files[BAK + "\\Damaged_20240305_070809"] = "kept earlier";
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(listed(w), Names{WORK});
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK}));
+    EXPECT_FALSE(w.files.files.count(fileOf(LIFE)));
+    EXPECT_EQ(w.files.files.at(BAK + "\\Damaged_20240305_070809"), "kept earlier");
+    EXPECT_EQ(w.files.files.at(BAK + "\\Damaged_20240305_070809_02"), damaged);
+  }
+}
+
+TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
+  const std::string names[] = {"dat", "DAT", "..\\victim", "a/b", "CON", "con .x", "nul.txt", "a<b", "a\x01"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    w.files.files[CONFIG] = "[type]\r\n" + WORK + "=" + WORK + "\r\n" + name + "=" + name + "\r\n";
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "work notes", KEY));
+    w.files.files[RUN + "\\victim.dll"] = seal("outside the data folder", KEY);
+    w.startAndLogIn(PASSWORD);
+
+    ASSERT_TRUE(w.view.userSelects(3));
+    const Files before = w.files.files;
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(name, texts::LISTED_NAME_AFTER)}));
+    EXPECT_EQ(w.view.editor, "");
+    EXPECT_TRUE(w.view.editorReadOnly);
+    w.view.editor = "typed anyway";
+    ASSERT_TRUE(w.view.userSelects(2));
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.app.onCommand(main_form::TOOL_SAVE);
+    EXPECT_EQ(w.files.files, before);
+
+    // Deleting takes out its registry line and nothing else.
+    w.dialogs.answers = {Answer::Yes};
+    w.app.onCommand(main_form::MENU_DELETE);
+    EXPECT_EQ(listed(w), Names{WORK});
+    Files after = w.files.files;
+    after.erase(CONFIG);
+    Files unchanged = before;
+    unchanged.erase(CONFIG);
+    EXPECT_EQ(after, unchanged);
+  }
+}
+
+TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {
+  TestedMainWindow w;
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.files.files[CONFIG] = "[type]\r\n..\\victim=..\\victim\r\n";
+  w.files.files[RUN + "\\victim.dll"] = seal("outside the data folder", KEY);
+  w.startAndLogIn(PASSWORD);
+  ASSERT_TRUE(w.view.userSelects(2));
+  const Files before = w.files.files;
+  w.dialogs.inputs = {typed(MAIL)};
+
+  w.app.onCommand(main_form::MENU_RENAME);
+
+  EXPECT_EQ(listed(w), Names{MAIL});
+  Files after = w.files.files;
+  after.erase(CONFIG);
+  Files unchanged = before;
+  unchanged.erase(CONFIG);
+  EXPECT_EQ(after, unchanged);
+}
 
 TEST(CategoryTree, TheNextStartListsWhatTheMenuLeftInRegistryOrder) {
   Files disk;

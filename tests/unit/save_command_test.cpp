@@ -157,6 +157,10 @@ TEST(SaveCommand, FailedWriteIsReportedAndTheOldFileStaysByteForByte) {
        }},
       {"the disk takes only 10 bytes", 1, DATA, [](MemoryFileSystem& f) { f.shortWriteAfter = 10; }},
       {"dat.dll exists but cannot be read", 0, DATA, [](MemoryFileSystem& f) { f.unreadable.insert(DATA); }},
+      {"every snapshot name of this second is taken", 0, DATA,
+       [](MemoryFileSystem& f) {
+         for (int n = 1; n <= 99; ++n) f.files[BAK + "\\" + backupName("Save_", "20240305_070809", n)] = "older";
+       }},
       {"a category file cannot be replaced", 2, WORK_FILE,
        [](MemoryFileSystem& f) {
          f.failOn = WORK + ".dll";
@@ -191,6 +195,32 @@ TEST(SaveCommand, UnreadableDatDllIsNotBackedUpEither) {
   w.view.editor = "new notes";
   w.app.onCommand(main_form::TOOL_SAVE);
   EXPECT_TRUE(w.files.listFiles(BAK).empty());
+}
+
+TEST(SaveCommand, ADamagedDatDllIsToldAtStartAndKeptApartBeforeTheFirstSave) {
+  TestedMainWindow w;
+  w.storeRecord({OLD_NOTES, YES, NO, "My vault", "s3cret"});
+  w.files.files[DATA].pop_back();  // one byte cut off
+  const std::string damaged = w.files.files.at(DATA);
+  w.app.onCreate();
+  w.login.typed = {"7"};  // the start hour opens it, as with no file at all
+  ASSERT_TRUE(w.app.onFirstActivate());
+  EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::DATA_FILE_DAMAGED),
+                                                std::string(texts::NOTICE_CAPTION), BoxKind::Information}}));
+
+  // Three saves within one second: the damaged file, then each version, all kept.
+  std::vector<std::string> written;
+  for (const char* notes : {"first", "second", "third"}) {
+    w.view.editor = notes;
+    w.app.onCommand(main_form::TOOL_SAVE);
+    written.push_back(w.files.files.at(DATA));
+  }
+  EXPECT_EQ(w.files.files.at(BAK + "\\Damaged_20240305_070809"), damaged);
+  EXPECT_EQ(w.files.files.at(BAK + "\\Save_20240305_070809"), written[0]);
+  EXPECT_EQ(w.files.files.at(BAK + "\\Save_20240305_070809_02"), written[1]);
+  EXPECT_EQ(w.files.listFiles(BAK).size(), 3u);
+  EXPECT_EQ(w.storedRecord()[0], "third");
+  EXPECT_EQ(w.dialogs.savedNotices, 3);
 }
 
 TEST(SaveCommand, NoCurrentItemSavesToDatDllNeverToANamelessFile) {

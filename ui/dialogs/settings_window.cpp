@@ -123,10 +123,7 @@ SettingsSave saveSettings(MainContext& ctx, SettingsView& view) {
   if (const SettingsSave refused = composeRecord(ctx, view, takesNotes, record); refused != SettingsSave::Saved) {
     return refused;
   }
-  const CopyStatus snapshot =
-      takeSnapshot(ctx.files, ctx.clock, ctx.state.dataPath.str(), ctx.state.backupDir.str());
-  if (snapshot == CopyStatus::SourceUnreadable) return SettingsSave::Failed;
-  switch (writeStoreRecord(ctx.files, ctx.state.dataPath.str(), record, ctx.state.storeKey)) {
+  switch (replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record)) {
     case RecordWrite::Written:
       takeOver(ctx.state, record, takesNotes);
       return SettingsSave::Saved;

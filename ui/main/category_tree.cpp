@@ -4,6 +4,7 @@
 
 #include "atomic_file.h"
 #include "save_command.h"
+#include "snapshots.h"
 #include "state_storage.h"
 #include "text.h"
 #include "texts.h"
@@ -15,13 +16,8 @@ namespace {
 // character is one unit.
 constexpr std::size_t MAX_PATH_UNITS = 259;
 
-constexpr std::array DEVICE_NAMES{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                  "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                  "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-
 // How Windows reads a name's bytes (code page 936): 0x81 to 0xFE begin a
 // two-byte character; every other byte, the euro sign 0x80 included, is one.
-// A byte after 0x80 is a character of its own and must be checked as one.
 bool startsDoubleByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= 0x81 && byte <= 0xFE;
@@ -33,31 +29,21 @@ std::size_t characterCount(std::string_view gbk) {
   return count;
 }
 
-// A single-byte character that file names or the registry's lines cannot hold.
-bool isForbidden(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*[]=").find(c) != std::string_view::npos;
-}
-
-bool hasForbiddenCharacter(std::string_view name) {
+// The registry's own characters, which its lines cannot hold in a name.
+bool hasRegistryCharacter(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); at += startsDoubleByte(name[at]) ? 2 : 1) {
-    if (!startsDoubleByte(name[at]) && isForbidden(name[at])) return true;
-  }
-  return false;
-}
-
-// "dat" would be dat.dll itself; device names (alone or with an extension)
-// are no files at all.
-bool isReservedFileName(std::string_view name) {
-  if (equalIgnoringAsciiCase(name, "dat")) return true;
-  const std::string_view stem = name.substr(0, name.find('.'));
-  for (const char* device : DEVICE_NAMES) {
-    if (equalIgnoringAsciiCase(stem, device)) return true;
+    if (name[at] == '[' || name[at] == ']' || name[at] == '=') return true;
   }
   return false;
 }
 
 void tell(MainContext& ctx, std::string_view text) {
   ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
+}
+
+// "分类 [name]" and what is wrong with it.
+void tellAbout(MainContext& ctx, std::string_view name, std::string_view what) {
+  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
 }
 
 // The name typed into the input box; nullopt when the user cancelled, typed
@@ -99,14 +85,27 @@ bool categoryExists(MainView& view, std::string_view text) {
 }
 
 void showCategory(MainContext& ctx, std::string_view name) {
+  ctx.state.shownNotesReadOnly = false;
   if (name.empty() || isReservedCategory(name)) {
     loadStoreRecord(ctx.state, ctx.files);
     ctx.view.setEditorText(ctx.state.defaultContent);
+    ctx.view.setEditorReadOnly(false);
     return;
   }
-  std::string notes = readCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey);
-  ctx.view.setEditorText(notes);
-  wipe(notes);
+  // A name that is no file of its own, or a file that cannot be read, shows
+  // empty and read-only: whatever the file holds must never be written over.
+  std::string_view refusal;
+  CategoryNotes file;
+  if (!isOwnCategoryFileName(name)) {
+    refusal = texts::LISTED_NAME_AFTER;
+  } else {
+    file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey);
+    if (file.state == CategoryFileState::Damaged) refusal = texts::CATEGORY_DAMAGED_AFTER;
+  }
+  ctx.state.shownNotesReadOnly = !refusal.empty();
+  ctx.view.setEditorText(file.notes);
+  ctx.view.setEditorReadOnly(ctx.state.shownNotesReadOnly);
+  if (!refusal.empty()) tellAbout(ctx, name, refusal);
 }
 
 bool leaveCategory(MainContext& ctx, int newIndex) {
@@ -122,6 +121,7 @@ bool leaveCategory(MainContext& ctx, int newIndex) {
       return false;
     case SaveOutcome::Saved:
     case SaveOutcome::EmptyNotSaved:
+    case SaveOutcome::ReadOnly:
       return true;
   }
   return true;
@@ -134,11 +134,12 @@ void switchCategory(MainContext& ctx) {
 }
 
 std::optional<std::string_view> nameRefusal(MainContext& ctx, std::string_view name, int renamedIndex) {
-  if (isReservedCategory(name) || isReservedFileName(name)) return texts::NAME_RESERVED;
-  if (hasForbiddenCharacter(name)) return texts::NAME_BAD_CHARACTER;
+  if (isReservedCategory(name) || isReservedFileStem(name)) return texts::NAME_RESERVED;
+  if (hasCharacterFileNamesCannotHold(name) || hasRegistryCharacter(name)) return texts::NAME_BAD_CHARACTER;
   if (name.front() == ';' || name.front() == ' ' || name.back() == '.' || name.back() == ' ') {
     return texts::NAME_BAD_ENDS;
   }
+  if (looksLikeShortName(name)) return texts::NAME_SHORT_ALIAS;
   if (!registryLineListsBack(name)) return texts::NAME_UNHOLDABLE;
   for (int i = 0; i < ctx.view.treeItemCount(); ++i) {
     if (i != renamedIndex && ctx.files.sameFileName(ctx.view.treeItemText(i), name)) return texts::NAME_TAKEN;
@@ -172,8 +173,9 @@ void renameCategory(MainContext& ctx) {
   if (const auto refusal = nameRefusal(ctx, *newName, item)) return tell(ctx, *refusal);
 
   const std::string inc = incFolderOf(ctx.state);
-  const ReadResult registry = registryNow(ctx);
-  const MoveStatus moved = renameCategoryFile(ctx.files, inc, oldName, *newName);
+  // A listed name that is no file of its own has no file to move.
+  const MoveStatus moved = isOwnCategoryFileName(oldName) ? renameCategoryFile(ctx.files, inc, oldName, *newName)
+                                                          : MoveStatus::SourceMissing;
   // A category never saved has no file to move, but a stray file of the new
   // name would still become its notes. (Only after the move is this asked:
   // a change of letter case finds its own file there.)
@@ -181,12 +183,8 @@ void renameCategory(MainContext& ctx) {
       (moved == MoveStatus::SourceMissing && fileExists(ctx, categoryFilePath(inc, *newName)))) {
     return tell(ctx, texts::NAME_FILE_EXISTS);
   }
-  if (moved == MoveStatus::Failed) return tell(ctx, texts::SAVE_FAILED);
-  // The registry: the old name out, the new one in; a failure puts back
-  // what was there, the file included.
-  if (!unregisterCategory(ctx.state, ctx.files, oldName) ||
-      registerCategory(ctx.state, ctx.files, *newName) != RegistryWrite::Written) {
-    putRegistryBack(ctx, registry);
+  if (moved != MoveStatus::Moved && moved != MoveStatus::SourceMissing) return tell(ctx, texts::SAVE_FAILED);
+  if (renameRegisteredCategory(ctx.files, ctx.state.configPath.str(), oldName, *newName) != RegistryWrite::Written) {
     if (moved == MoveStatus::Moved) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
     return tell(ctx, texts::SAVE_FAILED);
   }
@@ -194,6 +192,25 @@ void renameCategory(MainContext& ctx) {
   // Edits not yet saved go to the new name when the user switches away.
   if (ctx.state.currentCategory == oldName) ctx.state.currentCategory = *newName;
 }
+
+namespace {
+
+// The file of a category being deleted goes, unless it could not be read:
+// then it is moved into the backup folder as Damaged_<stamp>, since nothing
+// else holds what it may still hold. A listed name that is no file of its
+// own has no file to touch.
+bool removeCategoryFile(MainContext& ctx, std::string_view name) {
+  if (!isOwnCategoryFileName(name)) return true;
+  const std::string inc = incFolderOf(ctx.state);
+  if (loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
+    return deleteCategoryFile(ctx.files, inc, name);
+  }
+  const MoveStatus kept =
+      moveIntoBackup(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), DAMAGED_PREFIX);
+  return kept == MoveStatus::Moved || kept == MoveStatus::SourceMissing;
+}
+
+}  // namespace
 
 void deleteCategory(MainContext& ctx) {
   const int item = ctx.view.treeCurrentItem();
@@ -204,7 +221,7 @@ void deleteCategory(MainContext& ctx) {
   if (ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) return;
   const ReadResult registry = registryNow(ctx);
   if (!unregisterCategory(ctx.state, ctx.files, name)) return tell(ctx, texts::SAVE_FAILED);
-  if (!deleteCategoryFile(ctx.files, incFolderOf(ctx.state), name)) {
+  if (!removeCategoryFile(ctx, name)) {
     putRegistryBack(ctx, registry);
     return tell(ctx, texts::SAVE_FAILED);
   }

@@ -47,6 +47,8 @@ class MainView {
   virtual std::optional<std::string> editorText() = 0;
   virtual void setEditorText(std::string_view text) = 0;
   virtual void setEditorEnabled(bool enabled) = 0;
+  // Read-only: the text shows and can be selected and copied, not changed.
+  virtual void setEditorReadOnly(bool readOnly) = 0;
   // The format of text without a format of its own, and of the whole text.
   virtual void setEditorFormat(const CharFormat& format) = 0;
   virtual void selectInEditor(TextRange range) = 0;

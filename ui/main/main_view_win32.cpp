@@ -384,6 +384,10 @@ void MainWindowWin32::setEditorText(std::string_view text) {
 
 void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(controls_[EDITOR], enabled); }
 
+void MainWindowWin32::setEditorReadOnly(bool readOnly) {
+  SendMessageW(controls_[EDITOR], EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
 void MainWindowWin32::setEditorFormat(const CharFormat& format) {
   const HWND editor = controls_[EDITOR];
   CHARFORMAT2W f{};

@@ -39,6 +39,7 @@ class MainWindowWin32 final : public MainView {
   std::optional<std::string> editorText() override;
   void setEditorText(std::string_view text) override;
   void setEditorEnabled(bool enabled) override;
+  void setEditorReadOnly(bool readOnly) override;
   void setEditorFormat(const CharFormat& format) override;
   void selectInEditor(TextRange range) override;
   std::optional<TextRange> findSearchText(int from) override;

@@ -1,6 +1,6 @@
 #include "save_command.h"
 
-#include "snapshots.h"
+#include "categories.h"
 #include "state_storage.h"
 #include "texts.h"
 
@@ -17,11 +17,7 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
   StoreRecord record = storeRecordOf(ctx.state);
   record.content = std::move(*notes);
   wipe(*notes);
-  if (!storeRecordReadsBack(record)) return SaveOutcome::Unholdable;
-  const CopyStatus snapshot =
-      takeSnapshot(ctx.files, ctx.clock, ctx.state.dataPath.str(), ctx.state.backupDir.str());
-  if (snapshot == CopyStatus::SourceUnreadable) return SaveOutcome::Failed;
-  switch (writeStoreRecord(ctx.files, ctx.state.dataPath.str(), record, ctx.state.storeKey)) {
+  switch (replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record)) {
     case RecordWrite::Written:
       ctx.state.defaultContent = record.content;
       return SaveOutcome::Saved;
@@ -34,6 +30,9 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
 }
 
 SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
+  if (!isOwnCategoryFileName(name) || (ctx.state.shownNotesReadOnly && ctx.state.currentCategory == name)) {
+    return SaveOutcome::ReadOnly;
+  }
   std::optional<std::string> notes = ctx.view.editorText();
   if (!notes) return SaveOutcome::Unholdable;
   const bool written = writeCategoryFile(ctx.files, incFolderOf(ctx.state), name, *notes, ctx.state.storeKey);
@@ -46,6 +45,18 @@ SaveOutcome saveCurrentCategory(MainContext& ctx) {
   if (name.empty() || isReservedCategory(name)) return saveDefaultStore(ctx);
   return saveCategoryFile(ctx, name);
 }
+
+namespace {
+
+// The save command on a category shown read-only says again why.
+void tellWhyReadOnly(MainContext& ctx) {
+  const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
+  const std::string_view why = isOwnCategoryFileName(name) ? texts::CATEGORY_DAMAGED_AFTER : texts::LISTED_NAME_AFTER;
+  ctx.dialogs.messageBox(std::string(texts::CATEGORY_MESSAGE_BEFORE) + name + std::string(why), texts::NOTICE_CAPTION,
+                         BoxKind::Information);
+}
+
+}  // namespace
 
 void runSaveCommand(MainContext& ctx) {
   switch (saveCurrentCategory(ctx)) {
@@ -60,6 +71,9 @@ void runSaveCommand(MainContext& ctx) {
       return;
     case SaveOutcome::Failed:
       ctx.dialogs.messageBox(texts::SAVE_FAILED, texts::NOTICE_CAPTION, BoxKind::Information);
+      return;
+    case SaveOutcome::ReadOnly:
+      tellWhyReadOnly(ctx);
       return;
   }
 }

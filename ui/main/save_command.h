@@ -14,6 +14,9 @@ enum class SaveOutcome {
   Saved,
   EmptyNotSaved,  // a reserved item's notes are empty: nothing written
   Unholdable,     // the notes hold text the file cannot keep: nothing written
+  ReadOnly,       // the notes shown are read-only (their file could not be
+                  // read, or their name is no file of its own): nothing
+                  // written, and nothing typed is lost
   Failed,         // the file could not be written; the old one is intact
 };
 
@@ -23,6 +26,7 @@ bool isReservedCategory(std::string_view name);
 // The notes of the reserved items. A dat.dll that exists but cannot be read
 // is not replaced: it could be neither backed up nor kept.
 SaveOutcome saveDefaultStore(MainContext& ctx);
+// Writes nothing for the category shown read-only.
 SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name);
 
 // Saves by the tree's current item. No current item counts as the reserved

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "atomic_file.h"
 #include "categories.h"
 #include "cipher.h"
 #include "file_system.h"
@@ -194,6 +195,12 @@ void printCategoryNotes(FileSystem& files, const Args& args) {
   printLine(shown(chengyu::bytesToText(plain)));
 }
 
+void writeNotes(FileSystem& files, const Args& args) {
+  if (!chengyu::writeWholeFile(files, args[0], chengyu::seal(toGbk(args[1]), STORE_KEY))) {
+    throw Failure("cannot write " + args[0]);
+  }
+}
+
 struct Command {
   std::string_view name;
   std::size_t args;
@@ -207,6 +214,7 @@ constexpr Command COMMANDS[] = {
     {"write-record", 6, writeRecord, "write-record DATFILE CONTENT BIND IDLE TITLE PASSWORD"},
     {"categories", 1, printCategories, "categories CONFIG         the category names, one a line"},
     {"category-notes", 1, printCategoryNotes, "category-notes FILE       a category file's notes"},
+    {"write-notes", 2, writeNotes, "write-notes FILE NOTES    a category file holding NOTES"},
 };
 
 int usage() {

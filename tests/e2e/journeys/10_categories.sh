@@ -17,32 +17,8 @@ ADD=0 RENAME=1 DELETE=2 # the menu's items
 
 # tree_is ITEM...: the tree's items depth-first, children indented by two.
 tree_is() { expect_eq "the tree" "$(printf '%s\n' "$@")" "$(drv tree-items "$MAIN" $TREE)"; }
-selected() { drv tree-selected "$MAIN" $TREE; }
 editor() { drv get-text "$MAIN" $EDITOR; }
 notes_of() { inspect category-notes "$INC/$1.dll"; }
-
-# expect_selected INDEX: the selection reaches INDEX within 5 s (a switch
-# runs in the program's own time).
-expect_selected() {
-  for _ in $(seq 50); do [ "$(selected)" = "$1" ] && return 0; sleep 0.1; done
-  expect_eq "the selected item" "$1" "$(selected)"
-}
-
-# click_item INDEX: a left click on the item, which becomes the selection.
-click_item() {
-  drv tree-click "$MAIN" $TREE "$1"
-  expect_selected "$1"
-}
-
-# menu_on INDEX ITEM: right-click the item (it becomes the selection first),
-# then choose ITEM of the menu.
-menu_on() {
-  drv tree-rclick "$MAIN" $TREE "$1" >/dev/null
-  drv wait-window $MENU >/dev/null
-  expect_selected "$1"
-  drv menu-pick "$2"
-  drv wait-gone $MENU >/dev/null
-}
 
 # name_category NAME: the input box is open, asking for a name; type NAME and
 # press OK.
@@ -53,13 +29,6 @@ name_category() {
   drv set-text $INPUT $INPUT_LINE "$1"
   drv click $INPUT $INPUT_OK
   drv wait-gone $INPUT >/dev/null
-}
-
-# told TEXT: a box "提示" says TEXT; OK closes it.
-told() {
-  expect_eq "the box's text" "$1" "$(drv message-box 提示)"
-  drv answer 提示 1
-  drv wait-gone 提示 >/dev/null
 }
 
 # refused ITEM NAME TEXT: adding or renaming (ITEM of the menu, on 生活) with
