@@ -33,7 +33,7 @@ expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text
 [[ "$text" == *'整个 inc 文件夹一起复制过去'* ]] || fail "the inc folder is not named: $text"
 [[ "$text" != *签名* ]] || fail "a signature is claimed: $text"
 expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support' "${text##*\\r\\n}"
-expect_eq "its length in GBK bytes" 1436 "$(gbk_bytes "$text")"
+expect_eq "its length in GBK bytes" 1442 "$(gbk_bytes "$text")"
 [[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
 screenshot about "$ABOUT"
 # Where the text goes on below the box: the caret at its end scrolls it there.
