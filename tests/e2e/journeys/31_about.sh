@@ -24,7 +24,7 @@ drv click Login 1103
 drv wait-window "$MAIN" >/dev/null
 
 step "the toolbar's 帮助 opens it with the about text"
-drv command "$MAIN" 2003
+drv toolbar-click "$MAIN" 1005 2
 drv wait-window "$ABOUT" >/dev/null
 text=$(about_text)
 expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text:0:20}"
@@ -57,7 +57,7 @@ drv wait-gone "$ABOUT" >/dev/null
 
 step "the main window works again"
 drv set-text "$MAIN" 1012 'after the about window'
-notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 1005 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'after the about window' "$(inspect field 1 "$INC/dat.dll")"
 drv sys-close "$MAIN"
