@@ -70,7 +70,9 @@ DWORD WINAPI faultWhileTheBoxShows(void*) {
   return 0;
 }
 
-bool fileBeside(const wchar_t* name) { return GetFileAttributesW(besideProgram(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool fileBeside(const wchar_t* name) {
+  return GetFileAttributesW(besideProgram(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Runs the message loop until `done` answers true, or for ever.
 template <class Done>

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The settings window, driven as a user (opened by the toolbar's 设置 and by
 # 按钮4): each message of a save in its order, every one a notice titled
-# "提示" that closes by itself after about five seconds; a title or password the file cannot hold is refused; a save that
-# cannot be written says "保存失败" and the old password still holds. What was
-# saved holds at the next start: the new password opens the notebook and the
-# title is its caption; an empty title gives the default caption again.
+# "提示" that closes by itself after about five seconds; a title or password
+# the file cannot hold is refused; a save that cannot be written says
+# "保存失败" and the old password still holds. What was saved holds at the
+# next start: the new password opens the notebook and the title is its
+# caption; an empty title gives the default caption again.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
