@@ -19,6 +19,10 @@
 // save) on top of the fault; and a thread that overflowed its stack can
 // still report. A fault raised while a report is under way is never
 // reported again (see reporting_turn.h).
+// While the box is up, the visible top-level windows of the thread that
+// called installFaultReporter (the window thread) are disabled, as a
+// task-modal box disables those of its own thread: no input reaches them.
+// They are not enabled again; the process ends after the box.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,7 @@
 
 namespace chengyu {
 
+// Call it on the thread that will run the program's windows.
 void installFaultReporter();
 
 // Shows the fault message for `code` and `note` (GBK: the error's message,

@@ -26,6 +26,10 @@ constexpr int ADDRESS_DIGITS = static_cast<int>(sizeof(void*) * 2);
 
 ReportingTurn turn;
 
+// The thread that runs the program's windows: the one that installed the
+// reporter.
+DWORD windowThread = 0;
+
 // Room for the report once memory has run out: handed back to the heap just
 // before a failed allocation is reported.
 constexpr std::size_t EMERGENCY_RESERVE_BYTES = 256 * 1024;
@@ -85,6 +89,72 @@ std::string positionOfAddress(std::uintptr_t address) {
   return codePosition(name, address - reinterpret_cast<std::uintptr_t>(module));
 }
 
+// ---- The program's windows while the box is up
+
+// The box's task-modal flag disables the windows of the box's own thread,
+// which has none: the window thread's windows are disabled here instead, so
+// that no input reaches them. Disabling a window sends it messages and waits
+// until its thread has taken them, so it is done by the window thread itself
+// when the fault is its own (it takes no messages while it waits for the
+// box), and by the box's thread otherwise.
+constexpr UINT ANSWER_WAIT_MS = 1000;
+
+BOOL CALLBACK disableWindow(HWND window, LPARAM fromOtherThread) {
+  if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  // A window thread that does not answer would hold the box back for good.
+  if (fromOtherThread &&
+      !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_WAIT_MS, nullptr)) {
+    return FALSE;
+  }
+  EnableWindow(window, FALSE);
+  return TRUE;
+}
+
+void disableProgramWindows() {
+  if (!windowThread) return;
+  const bool fromOtherThread = GetCurrentThreadId() != windowThread;
+  EnumThreadWindows(windowThread, disableWindow, fromOtherThread);
+}
+
+struct FiberCall {
+  void (*work)();
+  void* back;
+};
+
+VOID CALLBACK runFiberCall(void* parameter) {
+  const auto& call = *static_cast<const FiberCall*>(parameter);
+  call.work();
+  SwitchToFiber(call.back);
+}
+
+// GetCurrentFiber, read from the thread information block as the system's
+// inline one does (GCC takes that one's constant address for an
+// out-of-bounds read).
+void* currentFiber() {
+  void* fiber;
+#if defined(__x86_64__)
+  __asm__("movq %%gs:0x20, %0" : "=r"(fiber));
+#else
+  __asm__("movl %%fs:0x10, %0" : "=r"(fiber));
+#endif
+  return fiber;
+}
+
+// Runs `work` on this thread, on a stack of its own: after a stack overflow
+// the faulting thread has too little left for the window functions (Wine
+// ends a process whose exception filter overflows again). Without the
+// memory for that stack the work is left undone.
+void onFreshStack(void (*work)()) {
+  const bool wasFiber = IsThreadAFiber();
+  FiberCall call{work, wasFiber ? currentFiber() : ConvertThreadToFiber(nullptr)};
+  if (!call.back) return;
+  if (void* const fresh = CreateFiber(0, runFiberCall, &call)) {
+    SwitchToFiber(fresh);
+    DeleteFiber(fresh);
+  }
+  if (!wasFiber) ConvertFiberToThread();
+}
+
 // ---- Reporting
 
 // What a hook knows of a fault; the note is made from it on the box's
@@ -93,12 +163,19 @@ struct PendingReport {
   std::int32_t code;
   std::string (*makeNote)(const void* facts);
   const void* facts;
+  // The fault is the window thread's own: that thread has disabled its
+  // windows itself before waiting for the box.
+  bool onWindowThread = false;
 };
+
+void showReport(const PendingReport& pending) {
+  if (!pending.onWindowThread) disableProgramWindows();
+  reportFault(pending.code, pending.makeNote(pending.facts));
+}
 
 DWORD WINAPI showOnOwnThread(void* parameter) {
   turn.setBoxThread(GetCurrentThreadId());
-  const auto& pending = *static_cast<const PendingReport*>(parameter);
-  reportFault(pending.code, pending.makeNote(pending.facts));
+  showReport(*static_cast<const PendingReport*>(parameter));
   return 0;
 }
 
@@ -117,13 +194,14 @@ DWORD WINAPI showOnOwnThread(void* parameter) {
 // The report has failed: the C runtime ends the process its own way.
 [[noreturn]] void passOn() { std::abort(); }
 
-[[noreturn]] void reportAndEnd(const PendingReport& pending) {
-  if (const HANDLE thread = CreateThread(nullptr, 0, showOnOwnThread, const_cast<PendingReport*>(&pending), 0,
-                                         nullptr)) {
+[[noreturn]] void reportAndEnd(PendingReport pending) {
+  pending.onWindowThread = GetCurrentThreadId() == windowThread;
+  if (pending.onWindowThread) onFreshStack(disableProgramWindows);
+  if (const HANDLE thread = CreateThread(nullptr, 0, showOnOwnThread, &pending, 0, nullptr)) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   } else {
-    reportFault(pending.code, pending.makeNote(pending.facts));  // no thread to be had: report here
+    showReport(pending);  // no thread to be had: report here
   }
   endProcess();
 }
@@ -304,6 +382,7 @@ HMODULE loadKernel32() {
 }  // namespace
 
 void installFaultReporter() {
+  windowThread = GetCurrentThreadId();
   emergencyReserve = std::malloc(EMERGENCY_RESERVE_BYTES);
   // Keeps room on this thread's stack for the filter after a stack overflow.
   ULONG stackGuarantee = 64 * 1024;

@@ -86,8 +86,9 @@ TEST(AboutText, PromisesNothingThisProgramDoesNotDo) {
   // would lose every category.
   EXPECT_NE(text.find("整个 inc 文件夹一起复制"), std::string::npos);
   // The start hour is the password only until the first save keeps it: the
-  // text must not promise an hourly change for good.
-  EXPECT_NE(text.find("第一次保存时会把当时的小时数记成密码"), std::string::npos);
+  // text must not promise an hourly change for good. What that save keeps is
+  // the hour the program was started in, not the hour of the save.
+  EXPECT_NE(text.find("第一次保存时会把程序启动时的小时数记成密码"), std::string::npos);
 }
 
 TEST(AboutWindow, HelpButtonsOpenItAndNothingElse) {

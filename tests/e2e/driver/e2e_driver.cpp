@@ -12,8 +12,9 @@
 // messages that Wine marshals are used: texts through WM_GETTEXT, WM_SETTEXT
 // and EM_REPLACESEL, positions through EM_GETSEL with no pointers, and
 // presses posted, so that a press that opens a modal window never blocks us.
-// The tree's items are the one exception: their texts and rectangles are read
-// through memory lent in the program's own process (see RemoteMemory).
+// The tree's items and the toolbar's buttons are the one exception: their
+// texts and rectangles are read through memory lent in the program's own
+// process (see RemoteMemory).
 //
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
 #include <windows.h>
@@ -597,6 +598,47 @@ void menuPick(Args args) {
   pressKey(menu, VK_RETURN);
 }
 
+// ---- Toolbars and enabled windows
+
+// The middle of toolbar button INDEX (from 0), in the toolbar's client
+// coordinates, read through memory lent in the program's process. A user can
+// press only a button that shows: one outside the toolbar's client area is a
+// failure.
+POINT buttonCentre(HWND toolbar, std::wstring_view index) {
+  const long at = parseNumber(index, L"button index");
+  const LRESULT count = send(toolbar, TB_BUTTONCOUNT, 0, 0);
+  if (at < 0 || at >= count)
+    fail(L"no button " + std::wstring(index) + L": the toolbar has " + std::to_wstring(count));
+  RemoteMemory memory(toolbar, sizeof(RECT));
+  if (!send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(at), memory.at()))
+    fail(L"the toolbar gave no rectangle for button " + std::wstring(index));
+  RECT rect{};
+  memory.read(&rect, sizeof rect);
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  RECT client{};
+  GetClientRect(toolbar, &client);
+  if (!PtInRect(&client, centre)) fail(L"button " + std::wstring(index) + L" lies outside the toolbar");
+  return centre;
+}
+
+// Pressed with the mouse where the button is drawn, so that the command is
+// the one the toolbar gives that button. Nothing else may lie on top of it.
+void toolbarClick(Args args) {
+  HWND toolbar = findControl(userWindow(args), args[1]);
+  if (classOf(toolbar) != TOOLBARCLASSNAMEW) fail(L"control " + args[1] + L" is no toolbar");
+  if (!IsWindowVisible(toolbar)) fail(L"the toolbar is hidden");
+  const POINT centre = buttonCentre(toolbar, args[2]);
+  POINT screen = centre;
+  ClientToScreen(toolbar, &screen);
+  if (WindowFromPoint(screen) != toolbar) fail(L"another window covers button " + args[2]);
+  clickAt(toolbar, centre, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void printEnabled(Args args) {
+  HWND top = anyWindow(args);
+  print(IsWindowEnabled(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
+}
+
 void printPlace(Args args) {
   RECT rect{};
   GetWindowRect(userWindow(args), &rect);
@@ -661,7 +703,10 @@ constexpr Command COMMANDS[] = {
     {L"set-text", 3, 3, setText, L"WINDOW ID TEXT", L"replace the control's text"},
     {L"type", 3, 3, typeText, L"WINDOW ID TEXT", L"replace the edit's selection with TEXT"},
     {L"click", 2, 2, clickButton, L"WINDOW ID", L"press the button"},
-    {L"command", 2, 2, postCommand, L"WINDOW ID", L"post WM_COMMAND with that id (menu, toolbar)"},
+    {L"toolbar-click", 3, 3, toolbarClick, L"WINDOW ID INDEX",
+     L"left-click toolbar button INDEX (from 0) at its place"},
+    {L"enabled", 1, 2, printEnabled, L"WINDOW [ID]", L"print 1 or 0: does it take input"},
+    {L"command", 2, 2, postCommand, L"WINDOW ID", L"post WM_COMMAND with that id (toolbars: toolbar-click)"},
     {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
     {L"sys-close", 1, 1, sysClose, L"WINDOW", L"close it from the system menu, as Alt+F4 does"},
     {L"close", 1, 1, closeWindow, L"WINDOW", L"post WM_CLOSE"},

@@ -11,6 +11,11 @@
 //                     to address 0x20 (after leaving "second-fault-raised")
 //   exit              ends normally with exit code 0, running the exit routine
 // Anything else ends with exit code 2.
+//
+// "window WAY" first shows a window titled "fault_probe" and runs its message
+// loop until the file "fault-now" appears beside the program; then this
+// thread fails WAY, or with WAY "worker" another thread writes to address
+// 0x10 while this one goes on running the loop.
 #include <windows.h>
 
 #include <cstdint>
@@ -65,13 +70,41 @@ DWORD WINAPI faultWhileTheBoxShows(void*) {
   return 0;
 }
 
-}  // namespace
+bool fileBeside(const wchar_t* name) {
+  return GetFileAttributesW(besideProgram(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
-  std::atexit(exitRoutine);
-  chengyu::installFaultReporter();
+// Runs the message loop until `done` answers true, or for ever.
+template <class Done>
+void runLoopUntil(Done done) {
+  while (!done()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
 
-  const std::wstring way = commandLine;
+void showWindow() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = L"FaultProbeWindow";
+  RegisterClassW(&windowClass);
+  CreateWindowExW(0, windowClass.lpszClassName, L"fault_probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320,
+                  200, nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+DWORD WINAPI faultElsewhere(void*) {
+  writeTo(firstAddress);
+  return 0;
+}
+
+// Fails the way named on this thread; returns for "exit" and unknown ways.
+int failThisWay(std::wstring_view way) {
   if (way == L"access-violation") {
     writeTo(firstAddress);
   } else if (way == L"throw") {
@@ -89,4 +122,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     return 0;
   }
   return 2;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  std::atexit(exitRoutine);
+  chengyu::installFaultReporter();
+
+  std::wstring_view way = commandLine;
+  if (way.starts_with(L"window ")) {
+    way.remove_prefix(7);
+    showWindow();
+    runLoopUntil([] { return fileBeside(L"fault-now"); });
+    if (way == L"worker") {
+      CloseHandle(CreateThread(nullptr, 0, faultElsewhere, nullptr, 0, nullptr));
+      runLoopUntil([] { return false; });
+    }
+  }
+  return failThisWay(way);
 }

@@ -17,7 +17,7 @@ log_in pw1234
 step "add a line and press the toolbar's save button"
 drv select "$MAIN" 1012 -1 -1
 drv type "$MAIN" 1012 '\r\n新的一行 user@example.com'
-notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 1005 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 (( ${notice%% *} < 2000 )) || fail "the notice stayed ${notice%% *} ms"
 expect_eq "the saved notes" $'第一行\r\n新的一行 user@example.com' "$(inspect field 1 "$INC/dat.dll")"

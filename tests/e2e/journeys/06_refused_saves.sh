@@ -11,7 +11,7 @@ MAIN=澄屿密码本地存储器
 # save_says TEXT: the toolbar's save shows this box, which is then closed.
 # Typing after the box goes where the focus was before it: the search box.
 save_says() {
-  drv command "$MAIN" 2001
+  drv toolbar-click "$MAIN" 1005 0
   expect_eq "the box after saving" "$1" "$(drv message-box 提示)"
   drv answer 提示 1
   drv wait-gone 提示 >/dev/null

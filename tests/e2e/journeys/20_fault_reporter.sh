@@ -4,8 +4,9 @@
 # stop box titled "程序出现了故障，请联系技术支持" with the error's code and
 # note, the program's path, the Windows version and word size, and the
 # support address; after OK the process ends with exit code -1 (255 as bash
-# shows it), and its exit routine has not run. A second fault while the box
-# is up is not reported again.
+# shows it), and its exit routine has not run. While the box is up the
+# program's window is disabled, whichever thread faulted. A second fault
+# while the box is up is not reported again.
 source "$(dirname "$0")/../lib.sh"
 
 TITLE=程序出现了故障，请联系技术支持
@@ -25,10 +26,10 @@ windows_version() {
   "$WINE" reg add "$VERSION_KEY" /v Version /d "$1" /f >/dev/null 2>&1 || fail "cannot set the version $1"
 }
 
-# probe WAY: starts the probe, which then fails that way.
+# probe [window] WAY: starts the probe, which then fails that way.
 probe() {
-  rm -f "$EXIT_MARK" "$RUN_DIR/second-fault-raised"
-  start_exe fault_probe.exe "$1"
+  rm -f "$EXIT_MARK" "$RUN_DIR/second-fault-raised" "$RUN_DIR/fault-now"
+  start_exe fault_probe.exe "$@"
 }
 
 # expect_box CODE MESSAGE POSITION OS: the fault box, line by line, with
@@ -109,6 +110,19 @@ done
 sleep 1
 expect_box 0 "未处理的C++异常：first fault" "$NOWHERE" "未知 , 0 , X64"
 press_ok_and_expect_the_end
+
+step "while the box is up, the program's windows take no input"
+# The faulting thread is the one that runs the window (throw, stack-overflow)
+# or another while the window's thread goes on (worker).
+for way in throw stack-overflow worker; do
+  probe window "$way"
+  drv wait-window fault_probe >/dev/null
+  expect_eq "the probe's window before the fault ($way)" 1 "$(drv enabled fault_probe)"
+  touch "$RUN_DIR/fault-now"
+  drv message-box "$TITLE" >/dev/null
+  expect_eq "the probe's window under the box ($way)" 0 "$(drv enabled fault_probe)"
+  press_ok_and_expect_the_end
+done
 
 step "the Windows version comes from the process block"
 for case in "win7:Win7 , 9" "vista:Vista , 8" "win2003:Win2003 , 7" "win8:未知 , 0"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The settings window, driven as a user: each message of a save in its order,
-# every one a notice titled "提示" that closes by itself after about five
-# seconds; a title or password the file cannot hold is refused; a save that
-# cannot be written says "保存失败" and the old password still holds. What was
-# saved holds at the next start: the new password opens the notebook and the
-# title is its caption; an empty title gives the default caption again.
+# The settings window, driven as a user (opened by the toolbar's 设置 and by
+# 按钮4): each message of a save in its order, every one a notice titled
+# "提示" that closes by itself after about five seconds; a title or password
+# the file cannot hold is refused; a save that cannot be written says
+# "保存失败" and the old password still holds. What was saved holds at the
+# next start: the new password opens the notebook and the title is its
+# caption; an empty title gives the default caption again.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
@@ -18,8 +19,9 @@ login() {
   drv click Login 1103
 }
 
+# The toolbar's second button, 设置, opens the window.
 open_settings() {
-  drv command "$MAIN" 2002
+  drv toolbar-click "$MAIN" 1005 1
   drv wait-window "$SETTINGS" >/dev/null
 }
 
@@ -122,7 +124,7 @@ drv set-text Login 1102 新密码12
 drv click Login 1103
 drv wait-window 我的密码本 >/dev/null
 expect_eq "the notes" '第一行\r\nQQ: 12345' "$(drv get-text 我的密码本 1012)"
-drv command 我的密码本 2002
+drv click 我的密码本 1007  # 按钮4 opens it as well
 drv wait-window "$SETTINGS" >/dev/null
 expect_eq "the title box" '我的密码本' "$(drv get-text "$SETTINGS" "$TITLE")"
 

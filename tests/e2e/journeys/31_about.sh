@@ -24,7 +24,7 @@ drv click Login 1103
 drv wait-window "$MAIN" >/dev/null
 
 step "the toolbar's 帮助 opens it with the about text"
-drv command "$MAIN" 2003
+drv toolbar-click "$MAIN" 1005 2
 drv wait-window "$ABOUT" >/dev/null
 text=$(about_text)
 expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text:0:20}"
@@ -33,7 +33,7 @@ expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text
 [[ "$text" == *'整个 inc 文件夹一起复制过去'* ]] || fail "the inc folder is not named: $text"
 [[ "$text" != *签名* ]] || fail "a signature is claimed: $text"
 expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support' "${text##*\\r\\n}"
-expect_eq "its length in GBK bytes" 1436 "$(gbk_bytes "$text")"
+expect_eq "its length in GBK bytes" 1442 "$(gbk_bytes "$text")"
 [[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
 screenshot about "$ABOUT"
 # Where the text goes on below the box: the caret at its end scrolls it there.
@@ -57,7 +57,7 @@ drv wait-gone "$ABOUT" >/dev/null
 
 step "the main window works again"
 drv set-text "$MAIN" 1012 'after the about window'
-notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 1005 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'after the about window' "$(inspect field 1 "$INC/dat.dll")"
 drv sys-close "$MAIN"
