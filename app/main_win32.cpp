@@ -28,6 +28,20 @@ AppState appState;
 
 void releaseAtExit() { releaseAppState(appState); }
 
+// Libraries loaded from now on, by us or by the system libraries on our
+// behalf, come from the system folder only: a DLL dropped beside the program
+// (a Downloads folder, a USB stick) or in the current folder never runs
+// inside it. SetDefaultDllDirectories is bound by name, since Windows 7
+// without its update lacks it; there, taking the current folder out of the
+// search is what can be done.
+void restrictLibrarySearch() {
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  SetDllDirectoryW(L"");
+}
+
 // The folder of the program file, without a trailing backslash, as the
 // long path the file system knows it by.
 std::wstring runDirectory() {
@@ -73,6 +87,7 @@ void bringRunningCopyForward(const std::wstring& className) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  restrictLibrarySearch();
   std::atexit(releaseAtExit);
   installFaultReporter();
 
