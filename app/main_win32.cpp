@@ -12,10 +12,13 @@
 #include "closing.h"
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
+#include "folder_lock.h"
+#include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
 #include "main_view_win32.h"
 #include "message_pump_win32.h"
+#include "texts.h"
 
 namespace {
 
@@ -71,17 +74,39 @@ std::wstring instanceName(const std::wstring& runDir) {
   return name;
 }
 
+// The window of another copy, or its login in front of it.
+void bringForward(HWND running) {
+  if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+  SetForegroundWindow(GetLastActivePopup(running));
+}
+
 // Another copy works on this folder: bring its window (or its login) to
 // the front and leave.
 void bringRunningCopyForward(const std::wstring& className) {
   for (int tries = 0; tries < 40; ++tries) {
     if (const HWND running = FindWindowW(className.c_str(), nullptr)) {
-      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
-      SetForegroundWindow(GetLastActivePopup(running));
+      bringForward(running);
       return;
     }
     Sleep(50);  // the other copy may still be creating its window
   }
+}
+
+// The data folder's lock file is held by a copy that the named lock missed:
+// one that reached the folder by another path, or runs in another session.
+// Its window is brought forward when it can be found by name all the same
+// (`own`, this copy's window, is passed over); otherwise the user is told.
+void leaveToOwningCopy(const std::wstring& className, HWND own) {
+  HWND running = nullptr;
+  do {
+    running = FindWindowExW(nullptr, running, className.c_str(), nullptr);
+  } while (running && running == own);
+  if (running) {
+    bringForward(running);
+    return;
+  }
+  MessageBoxW(nullptr, win32::toWide(texts::ALREADY_RUNNING).c_str(), win32::toWide(texts::NOTICE_CAPTION).c_str(),
+              MB_ICONINFORMATION | MB_OK);
 }
 
 }  // namespace
@@ -112,14 +137,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   const auto files = makePlatformFileSystem();
   const auto clock = makePlatformClock();
+  const auto folderLock = makePlatformFolderLock();  // held until the entry returns
   win32::MessagePump pump;
   win32::MainWindowWin32 window(name);
   win32::Win32Dialogs dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
-  Application application(ctx, login, *runDirGbk);
+  Application application(ctx, login, *folderLock, *runDirGbk);
 
   if (!window.create(application)) return 0;
+  if (application.folderOwnedElsewhere()) {
+    // Told before the window goes: its destruction posts the quit message,
+    // which would end the box at once.
+    leaveToOwningCopy(name, window.handle());
+    DestroyWindow(window.handle());
+    return 0;
+  }
   pump.setMainWindow(window.handle());
   dialogs.setOwner(window.handle());
   login.setOwner(window.handle());
