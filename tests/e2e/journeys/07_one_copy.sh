@@ -77,3 +77,13 @@ expect_running 1
 drv sys-close "$MAIN"
 expect_exit 0 10 1
 expect_no_file "$INC/$LOCK"
+
+step "a lock file that cannot be made (a folder stands in its place) stops nothing"
+mkdir "$INC/$LOCK"
+printf 'torn' >"$INC/dat.dll.~tmp"
+start_program
+drv wait-window Login >/dev/null
+expect_no_file "$INC/dat.dll.~tmp"
+drv click Login 1104
+expect_exit 0 10
+expect_dir "$INC/$LOCK"
