@@ -11,7 +11,7 @@
 
 namespace chengyu {
 
-void Application::onCreate() { startUp(ctx_, runDir_); }
+void Application::onCreate() { folderOwnedElsewhere_ = !startUp(ctx_, folderLock_, runDir_); }
 
 bool Application::onFirstActivate() {
   unlocked_ = firstActivation(ctx_, login_);

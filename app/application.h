@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor_search.h"
+#include "folder_lock.h"
 #include "idle_close.h"
 #include "login_window.h"
 #include "main_context.h"
@@ -13,8 +14,12 @@ namespace chengyu {
 
 class Application final : public MainEvents {
  public:
-  Application(MainContext ctx, LoginGate& login, std::string runDir)
-      : ctx_(ctx), login_(login), runDir_(std::move(runDir)) {}
+  Application(MainContext ctx, LoginGate& login, FolderLock& folderLock, std::string runDir)
+      : ctx_(ctx), login_(login), folderLock_(folderLock), runDir_(std::move(runDir)) {}
+
+  // True when the creation handler found the data folder owned by another
+  // copy: the start-up stopped, and the program leaves without its window.
+  bool folderOwnedElsewhere() const { return folderOwnedElsewhere_; }
 
   // The first activation, run once when the window is first shown. False
   // when the login was cancelled: the program then ends without saving.
@@ -33,10 +38,12 @@ class Application final : public MainEvents {
  private:
   MainContext ctx_;
   LoginGate& login_;
+  FolderLock& folderLock_;
   std::string runDir_;
   NoteSearch search_;
   IdleWatch idle_;
   bool unlocked_ = false;
+  bool folderOwnedElsewhere_ = false;
 };
 
 }  // namespace chengyu

@@ -12,10 +12,13 @@
 #include "closing.h"
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
+#include "folder_lock.h"
+#include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
 #include "main_view_win32.h"
 #include "message_pump_win32.h"
+#include "texts.h"
 
 namespace {
 
@@ -27,6 +30,20 @@ using namespace chengyu;
 AppState appState;
 
 void releaseAtExit() { releaseAppState(appState); }
+
+// Libraries loaded from now on, by us or by the system libraries on our
+// behalf, come from the system folder only: a DLL dropped beside the program
+// (a Downloads folder, a USB stick) or in the current folder never runs
+// inside it. SetDefaultDllDirectories is bound by name, since Windows 7
+// without its update lacks it; there, taking the current folder out of the
+// search is what can be done.
+void restrictLibrarySearch() {
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  SetDllDirectoryW(L"");
+}
 
 // The folder of the program file, without a trailing backslash, as the
 // long path the file system knows it by.
@@ -57,22 +74,45 @@ std::wstring instanceName(const std::wstring& runDir) {
   return name;
 }
 
+// The window of another copy, or its login in front of it.
+void bringForward(HWND running) {
+  if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+  SetForegroundWindow(GetLastActivePopup(running));
+}
+
 // Another copy works on this folder: bring its window (or its login) to
 // the front and leave.
 void bringRunningCopyForward(const std::wstring& className) {
   for (int tries = 0; tries < 40; ++tries) {
     if (const HWND running = FindWindowW(className.c_str(), nullptr)) {
-      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
-      SetForegroundWindow(GetLastActivePopup(running));
+      bringForward(running);
       return;
     }
     Sleep(50);  // the other copy may still be creating its window
   }
 }
 
+// The data folder's lock file is held by a copy that the named lock missed:
+// one that reached the folder by another path, or runs in another session.
+// Its window is brought forward when it can be found by name all the same
+// (`own`, this copy's window, is passed over); otherwise the user is told.
+void leaveToOwningCopy(const std::wstring& className, HWND own) {
+  HWND running = nullptr;
+  do {
+    running = FindWindowExW(nullptr, running, className.c_str(), nullptr);
+  } while (running && running == own);
+  if (running) {
+    bringForward(running);
+    return;
+  }
+  MessageBoxW(nullptr, win32::toWide(texts::ALREADY_RUNNING).c_str(), win32::toWide(texts::NOTICE_CAPTION).c_str(),
+              MB_ICONINFORMATION | MB_OK);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  restrictLibrarySearch();
   std::atexit(releaseAtExit);
   installFaultReporter();
 
@@ -97,14 +137,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   const auto files = makePlatformFileSystem();
   const auto clock = makePlatformClock();
+  const auto folderLock = makePlatformFolderLock();  // held until the entry returns
   win32::MessagePump pump;
   win32::MainWindowWin32 window(name);
   win32::Win32Dialogs dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
-  Application application(ctx, login, *runDirGbk);
+  Application application(ctx, login, *folderLock, *runDirGbk);
 
   if (!window.create(application)) return 0;
+  if (application.folderOwnedElsewhere()) {
+    // Told before the window goes: its destruction posts the quit message,
+    // which would end the box at once.
+    leaveToOwningCopy(name, window.handle());
+    DestroyWindow(window.handle());
+    return 0;
+  }
   pump.setMainWindow(window.handle());
   dialogs.setOwner(window.handle());
   login.setOwner(window.handle());

@@ -14,7 +14,7 @@ bool ensureDirectory(FileSystem& files, std::string_view path) {
   return files.makeFolders(folder);
 }
 
-void startUp(MainContext& ctx, std::string_view runDir) {
+bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) {
   AppState& state = ctx.state;
   const std::string run(runDir);
   applyEditorFont(ctx.view);
@@ -23,6 +23,7 @@ void startUp(MainContext& ctx, std::string_view runDir) {
   state.backupDir = run + "\\bak";
   ensureDirectory(ctx.files, state.backupDir);
   ensureDirectory(ctx.files, run + "\\inc");
+  if (folderLock.take(run + "\\inc\\ChengyuNotebook.lock") == FolderLockResult::OwnedElsewhere) return false;
   removeLeftoverTemporaryFiles(state, ctx.files);
   state.storeKey = "q:\\";
   state.password = currentHourText(ctx.clock);
@@ -31,6 +32,7 @@ void startUp(MainContext& ctx, std::string_view runDir) {
                       main_form::COVER_HEIGHT);
   ctx.view.setCaption(texts::CAPTION_LOCKED);
   state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;
+  return true;
 }
 
 bool firstActivation(MainContext& ctx, LoginGate& login) {

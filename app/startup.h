@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "folder_lock.h"
 #include "login_window.h"
 #include "main_context.h"
 
@@ -16,8 +17,11 @@ namespace chengyu {
 bool ensureDirectory(FileSystem& files, std::string_view path);
 
 // The main window's creation handler. `runDir` is the program's folder,
-// without a trailing "\".
-void startUp(MainContext& ctx, std::string_view runDir);
+// without a trailing "\". `folderLock` is taken on the data folder as soon
+// as it exists and held for the rest of the run. False when another copy
+// owns the folder: the start-up stops there, before anything in it or in
+// the backup folder is read, written or cleaned up.
+bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir);
 
 // The main window's first activation: the login, then the tree and the
 // caption, and the focus in the search box. False when the login was

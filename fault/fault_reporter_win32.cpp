@@ -376,7 +376,9 @@ HMODULE loadKernel32() {
     const std::wstring path = std::wstring(systemDirectory, length) + L"\\kernel32.dll";
     if (const HMODULE library = LoadLibraryW(path.c_str())) return library;
   }
-  return LoadLibraryW(L"kernel32.dll");
+  // Never a search by bare name: kernel32 is in every process already, so
+  // finding it loads nothing.
+  return GetModuleHandleW(L"kernel32.dll");
 }
 
 }  // namespace
@@ -421,11 +423,10 @@ bool isWow64() {
       reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process")));
   if (!isWow64Process) return false;
   BOOL wow64 = FALSE;
-  if (!isWow64Process(GetCurrentProcess(), &wow64)) {
-    FreeLibrary(kernel32);
-    return false;
-  }
-  return wow64 != FALSE;  // the library stays loaded, as it always is anyway
+  // The library stays loaded, as it always is anyway; the handle may be one
+  // that was found rather than loaded, so it is never released here.
+  if (!isWow64Process(GetCurrentProcess(), &wow64)) return false;
+  return wow64 != FALSE;
 }
 
 }  // namespace chengyu

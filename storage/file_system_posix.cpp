@@ -10,13 +10,11 @@
 #include <thread>
 
 #include "file_system.h"
+#include "posix_path.h"
 #include "text.h"
 
 namespace chengyu {
-namespace {
 
-// "\" separators become "/", stepping over two-byte characters, whose second
-// byte may be 0x5C.
 std::string toPosixPath(const std::string& path) {
   std::string result = path;
   for (std::size_t i = 0; i < result.size(); i += isLeadByte(result[i]) ? 2 : 1) {
@@ -24,6 +22,8 @@ std::string toPosixPath(const std::string& path) {
   }
   return result;
 }
+
+namespace {
 
 FileStatus statusFromErrno(int error) {
   switch (error) {

@@ -188,6 +188,7 @@ inline constexpr std::string_view LOGIN_CANCEL = "Cancel(&C)";
 inline constexpr std::string_view SAVED_NOTICE = "\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6";  // 保存成功
 inline constexpr std::string_view NOTICE_CAPTION = "\xCC\xE1\xCA\xBE";  // 提示: caption of notices and refusals
 inline constexpr std::string_view QUESTION_CAPTION = "\xC8\xB7\xC8\xCF\xA3\xBF";  // 确认？: caption of questions
+inline constexpr std::string_view ALREADY_RUNNING = "\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xDA\xD4\xCB\xD0\xD0";  // 程序已在运行: another copy owns the data folder
 inline constexpr std::string_view EMPTY_NOT_SAVED = "\xC4\xDA\xC8\xDD\xCE\xAA\xBF\xD5\xB2\xBB\xB1\xA3\xB4\xE6";  // 内容为空不保存
 inline constexpr std::string_view SAVE_FAILED = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 保存失败
 inline constexpr std::string_view SAVE_FAILED_QUIT = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xAC\xC8\xD4\xD2\xAA\xCD\xCB\xB3\xF6\xC2\xF0\xA3\xBF";  // 保存失败，仍要退出吗？

@@ -13,6 +13,7 @@
 #include "application.h"
 #include "categories.h"
 #include "fake_dialogs.h"
+#include "fake_folder_lock.h"
 #include "fake_login_gate.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
@@ -40,7 +41,8 @@ struct TestedMainWindow {
   FakeMainView view;
   FakeDialogs dialogs;
   FakeLoginGate login;
-  Application app{MainContext{state, files, clock, view, dialogs}, login, RUN};
+  FakeFolderLock folderLock;
+  Application app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
 
   TestedMainWindow() { view.events = &app; }
 

@@ -144,6 +144,47 @@ TEST(StartUp, CancelledLoginEndsWithoutWritingAnything) {
   EXPECT_FALSE(w.view.editorEnabled);
 }
 
+// The data folder is held from the moment inc exists, before anything in
+// it or in bak is touched; a folder another copy holds stops the start-up
+// there, and a lock that cannot be made (read-only media) stops nothing.
+TEST(StartUp, HoldsTheDataFolderFirstAndStopsWhenAnotherCopyOwnsIt) {
+  const struct {
+    FolderLockResult answer;
+    bool goesOn;
+  } cases[] = {
+      {FolderLockResult::Held, true},
+      {FolderLockResult::Unavailable, true},
+      {FolderLockResult::OwnedElsewhere, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    TestedMainWindow w;
+    w.storeRecord({NOTES, "", "", "", "s3cret"});
+    w.files.files[INC + "\\dat.dll.~tmp"] = "torn";
+    w.files.files[BAK + "\\Save_20240101_000000.~tmp"] = "torn";
+    const auto before = w.files.files;
+    w.folderLock.answer = c.answer;
+    w.folderLock.onTake = [&w, &before] {
+      EXPECT_EQ(w.files.folders, (std::set<std::string>{BAK + "\\", INC + "\\"}));
+      EXPECT_EQ(w.files.files, before);
+    };
+
+    w.app.onCreate();
+
+    EXPECT_EQ(w.folderLock.taken, std::vector<std::string>{INC + "\\ChengyuNotebook.lock"});
+    EXPECT_EQ(w.app.folderOwnedElsewhere(), !c.goesOn);
+    if (c.goesOn) {
+      EXPECT_EQ(w.state.password, "s3cret");
+      EXPECT_EQ(w.files.files.count(INC + "\\dat.dll.~tmp"), 0u);
+      EXPECT_EQ(w.files.files.count(BAK + "\\Save_20240101_000000.~tmp"), 0u);
+    } else {
+      EXPECT_EQ(w.files.files, before);         // no leftover cleaned up
+      EXPECT_TRUE(w.state.password.empty());    // dat.dll not read
+      EXPECT_TRUE(w.state.storeKey.empty());
+    }
+  }
+}
+
 TEST(EnsureDirectory, AddsExactlyOneTrailingBackslash) {
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\run\\bak", "C:\\run\\bak\\"},

@@ -81,6 +81,7 @@ TEST(FixedTexts, EveryGbkTextSpellsItsChinese) {
       TEXT(SAVED_NOTICE, "保存成功"),
       TEXT(NOTICE_CAPTION, "提示"),
       TEXT(QUESTION_CAPTION, "确认？"),
+      TEXT(ALREADY_RUNNING, "程序已在运行"),
       TEXT(EMPTY_NOT_SAVED, "内容为空不保存"),
       TEXT(SAVE_FAILED, "保存失败"),
       TEXT(SAVE_FAILED_QUIT, "保存失败，仍要退出吗？"),

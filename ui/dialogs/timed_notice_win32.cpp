@@ -6,6 +6,7 @@
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
 #include "form_win32.h"
+#include "system_library_win32.h"
 
 namespace chengyu::win32 {
 namespace {
@@ -15,15 +16,7 @@ constexpr int TIMED_OUT = 32000;
 
 class Win32SystemLibraries final : public SystemLibraries {
  public:
-  // By full path in the system folder: a file of the same name beside the
-  // program is never loaded instead.
-  Library load(std::string_view name) override {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    const std::wstring path = std::wstring(folder, length) + L"\\" + toWide(name);
-    return LoadLibraryW(path.c_str());
-  }
+  Library load(std::string_view name) override { return loadSystemLibrary(toWide(name)); }
   void* find(Library library, std::string_view function) override {
     const std::string name(function);
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name.c_str()));

@@ -8,6 +8,7 @@
 #include "gbk_win32.h"
 #include "main_form.h"
 #include "main_images_win32.h"
+#include "system_library_win32.h"
 #include "window_proc_win32.h"
 #include "texts.h"
 
@@ -31,7 +32,7 @@ LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, U
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className) : className_(std::move(className)) {
-  richEdit_ = LoadLibraryW(L"Msftedit.dll");
+  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
 }
 
 MainWindowWin32::~MainWindowWin32() {

@@ -15,7 +15,7 @@ drv wait-window 请登录 >/dev/null
 expect_eq "the cover while locked" 1 "$(drv visible 请登录 1001)"
 expect_dir "$BAK"
 expect_dir "$INC"
-expect_files "$INC"
+expect_files "$INC" ChengyuNotebook.lock
 
 step "the hour of the start is the password"
 drv set-text Login 1102 "$hour"

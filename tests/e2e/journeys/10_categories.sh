@@ -228,7 +228,7 @@ tree_is 分类 "  默认分类" "  生活" "  MAIL" "  ｍａｉｌ" "  邮箱"
 expect_eq "the registry" "$(printf '%s\n' 生活 ｍａｉｌ 邮箱 MAIL)" "$(inspect categories "$INC/config.ini")"
 # Wine keeps the file's old letter case on the Linux side; it names the same
 # file either way, as Windows does.
-expect_eq "the files" "config.ini dat.dll mail.dll 旧的.dll 生活.dll 邮箱.dll" \
+expect_eq "the files" "chengyunotebook.lock config.ini dat.dll mail.dll 旧的.dll 生活.dll 邮箱.dll" \
   "$(find "$INC" -mindepth 1 -printf '%f\n' | tr '[:upper:]' '[:lower:]' | sort | xargs)"
 click_item 2
 click_item 3
