@@ -1,6 +1,7 @@
-// No secret outlives the memory that held it: through two runs of the
-// program (log in, edit, save, set a password, add a category, switch, close,
-// then log in with that password, edit, switch, save, close) no freed block
+// No secret outlives the memory that held it: through three runs of the
+// program (log in, edit, save, set a password, add a category, switch, close;
+// log in with that password, edit, switch, save, close; log in, empty the
+// notes and close with the password typed into the hidden box) no freed block
 // may still hold the password, the notes or their sealed bytes. The key is
 // fixed, so sealed bytes are as good as the notes themselves.
 //
@@ -170,7 +171,7 @@ TEST(SecretsWiped, NoFreedBlockHoldsThePasswordTheNotesOrTheirSealedBytes) {
       firstRun(files, password);
       secondRun(files, password);
       thirdRun(files, password);
-    }
+    }  // the disk has gone too: every block of the runs is freed by now
     for (const auto& [slot, what] : CANARIES) {
       EXPECT_EQ(canary::freedHolding(slot), 0) << what << " (CANARY_TRACE=1 shows where)";
     }
