@@ -69,16 +69,30 @@ void appendPieceByPiece() {
   wipe(text);
 }
 
+// The Win32 side holds notes and passwords as UTF-16 on their way to and
+// from the controls; a wide text is wiped to its last byte, not its length.
+// (wchar_t is UTF-16 on Windows only: char16_t stands in for it here.)
+void wipeAWideText() {
+  std::u16string wide(40, u'x');
+  for (std::size_t i = 0; i < SECRET_TAIL.size(); ++i) wide[wide.size() - SECRET_TAIL.size() + i] = SECRET_TAIL[i];
+  wipe(wide);
+}
+
 TEST(StorageWiping, NoStepFreesABlockStillHoldingTheSecret) {
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"splitting a record with many members", splitARecordWithManyMembers},
       {"reading a large file through the platform port", readALargeFileThroughThePlatformPort},
       {"appending piece by piece", appendPieceByPiece},
+      {"wiping a wide text", wipeAWideText},
   };
+  // The secret's tail as UTF-16 bytes (little-endian), as a wide text holds it.
+  char wideTail[2 * SECRET_TAIL.size()] = {};
+  for (std::size_t i = 0; i < SECRET_TAIL.size(); ++i) wideTail[2 * i] = SECRET_TAIL[i];
   for (const auto& [step, run] : steps) {
     canary::watch(0, "the secret", SECRET_TAIL);
+    canary::watch(1, "the secret as a wide text", {wideTail, sizeof wideTail});
     run();
-    EXPECT_EQ(canary::freedHolding(0), 0) << step;
+    EXPECT_EQ(canary::freedHolding(0) + canary::freedHolding(1), 0) << step;
     canary::stopWatching();
   }
 }
