@@ -32,6 +32,16 @@ std::ostream& operator<<(std::ostream& out, const Box& box);
 // with no GBK form. It opens with every box empty and nothing checked.
 class FakeSettingsView final : public SettingsView {
  public:
+  FakeSettingsView() = default;
+  FakeSettingsView(const FakeSettingsView&) = default;
+  FakeSettingsView& operator=(const FakeSettingsView&) = delete;
+  // What was typed is wiped, as the real boxes are.
+  ~FakeSettingsView() override {
+    for (auto* box : {&title, &oldPassword, &newPassword, &confirmPassword}) {
+      if (*box) wipe(**box);
+    }
+  }
+
   std::optional<std::string> title{std::string()};
   bool bind = false;
   bool idleClose = false;
@@ -55,15 +65,6 @@ class FakeSettingsView final : public SettingsView {
   std::optional<std::string> oldPasswordText() override { return oldPassword; }
   std::optional<std::string> newPasswordText() override { return newPassword; }
   std::optional<std::string> confirmPasswordText() override { return confirmPassword; }
-
-  ~FakeSettingsView() override {
-    for (auto* box : {&title, &oldPassword, &newPassword, &confirmPassword}) {
-      if (*box) wipe(**box);
-    }
-  }
-  FakeSettingsView() = default;
-  FakeSettingsView(const FakeSettingsView&) = default;
-  FakeSettingsView& operator=(const FakeSettingsView&) = delete;
 
  private:
   // What was in the box is wiped, as the box's new text replaces it.

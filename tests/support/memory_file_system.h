@@ -2,8 +2,9 @@
 //
 // Files live in a map from path to bytes; folders are implied by the paths
 // made with makeFolders. Like the program, it wipes the bytes it lets go of:
-// files overwritten, moved, removed, and all of them when it goes. Every step of a write can be told to fail, so tests
-// can prove that a failure is reported and the old file stays as it was.
+// files overwritten, moved, removed, and all of them when it goes. Every step
+// of a write can be told to fail, so tests can prove that a failure is
+// reported and the old file stays as it was.
 #pragma once
 
 #include <chrono>
