@@ -2,12 +2,21 @@
 
 #include "save_command.h"
 #include "texts.h"
+#include "wipe.h"
 
 namespace chengyu {
 namespace {
 
 bool quitAnyway(MainContext& ctx, std::string_view question) {
   return ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
+}
+
+// The hidden box may hold the password itself: what is read of it is wiped.
+bool passwordBoxHoldsPassword(MainContext& ctx) {
+  std::optional<std::string> typed = ctx.view.passwordBoxText();
+  const bool same = typed == ctx.state.password.str();
+  if (typed) wipe(*typed);
+  return same;
 }
 
 }  // namespace
@@ -23,7 +32,7 @@ bool closeMainWindow(MainContext& ctx) {
       break;
     case SaveOutcome::EmptyNotSaved:
       // Only the one who typed the password into the hidden box is told.
-      if (ctx.view.passwordBoxText() == ctx.state.password.str()) {
+      if (passwordBoxHoldsPassword(ctx)) {
         ctx.dialogs.messageBox(texts::EMPTY_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);
       }
       break;

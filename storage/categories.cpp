@@ -214,7 +214,6 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
   result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
   if (readable) result.notes = bytesToText(plain);
   wipe(plain);
-  wipe(file.bytes);
   return result;
 }
 
@@ -225,7 +224,10 @@ std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std:
 
 bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                        std::string_view notes, std::string_view key) {
-  return writeWholeFile(files, categoryFilePath(incFolder, name), seal(notes, key));
+  std::string sealed = seal(notes, key);
+  const bool written = writeWholeFile(files, categoryFilePath(incFolder, name), sealed);
+  wipe(sealed);  // the key is fixed: sealed bytes are as good as the notes
+  return written;
 }
 
 MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "wipe.h"
+
 namespace chengyu {
 
 enum class FileStatus {
@@ -24,7 +26,21 @@ enum class FileStatus {
   Failed,    // anything else
 };
 
+// A file's bytes are sealed notes or a password as often as not, and the
+// key is fixed: they are wiped whenever a result lets go of them.
 struct ReadResult {
+  ReadResult() = default;
+  ReadResult(FileStatus s, std::string b) : status(s), bytes(std::move(b)) {}
+  ReadResult(const ReadResult&) = default;
+  ReadResult(ReadResult&&) noexcept = default;
+  // The bytes held until now go with `other`, whose destructor wipes them.
+  ReadResult& operator=(ReadResult other) noexcept {
+    status = other.status;
+    bytes.swap(other.bytes);
+    return *this;
+  }
+  ~ReadResult() { wipe(bytes); }
+
   FileStatus status = FileStatus::Failed;
   std::string bytes;  // the whole file when status is Ok, empty otherwise
 };

@@ -12,6 +12,7 @@
 #include "file_system.h"
 #include "posix_path.h"
 #include "text.h"
+#include "wipe.h"
 
 namespace chengyu {
 
@@ -81,15 +82,24 @@ class PosixFileSystem final : public FileSystem {
   ReadResult readFile(const std::string& path) override {
     const int fd = ::open(toPosixPath(path).c_str(), O_RDONLY);
     if (fd < 0) return {statusFromErrno(errno), {}};
+    // The bytes are sealed notes as often as not: the result is sized to the
+    // file up front, and a buffer given up while it grows, or the chunk
+    // buffer, is wiped.
     ReadResult result{FileStatus::Ok, {}};
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
+        static_cast<unsigned long long>(info.st_size) < result.bytes.max_size()) {
+      result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) result = {statusFromErrno(errno), {}};
       if (n <= 0) break;
-      result.bytes.append(buffer, static_cast<std::size_t>(n));
+      appendWiped(result.bytes, {buffer, static_cast<std::size_t>(n)});
     }
+    wipeBytes(buffer, sizeof buffer);
     ::close(fd);
     return result;
   }

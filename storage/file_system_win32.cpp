@@ -3,6 +3,7 @@
 
 #include "file_system.h"
 #include "gbk_win32.h"
+#include "wipe.h"
 
 namespace chengyu {
 namespace {
@@ -78,16 +79,26 @@ class Win32FileSystem final : public FileSystem {
       const DWORD error = GetLastError();
       return {isFolder(*wide) ? FileStatus::Failed : statusFromError(error), {}};
     }
+    // The bytes are sealed notes as often as not: the result is sized to the
+    // file up front, and a buffer given up while it grows, or the chunk
+    // buffer, is wiped.
     ReadResult result{FileStatus::Ok, {}};
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+        static_cast<unsigned long long>(size.QuadPart) < result.bytes.max_size()) {
+      result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
     char buffer[65536];
     for (;;) {
       DWORD got = 0;
       if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-        return {statusFromError(GetLastError()), {}};
+        result = {statusFromError(GetLastError()), {}};
+        break;
       }
       if (got == 0) break;
-      result.bytes.append(buffer, got);
+      appendWiped(result.bytes, {buffer, got});
     }
+    SecureZeroMemory(buffer, sizeof buffer);
     return result;
   }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "store_record.h"
-#include "wipe.h"
 
 namespace chengyu {
 namespace {
@@ -61,7 +60,6 @@ SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& 
   if (source.status != FileStatus::Ok) return SnapshotStatus::Refused;
   const bool record = holdsStoreRecord(source.bytes, key);
   const MoveStatus kept = keepBackup(files, clock, backupDir, record ? SNAPSHOT_PREFIX : DAMAGED_PREFIX, source.bytes);
-  wipe(source.bytes);
   if (kept == MoveStatus::Moved) return SnapshotStatus::Taken;
   // A damaged file exists nowhere else; a full second must not overwrite.
   return record && kept == MoveStatus::Failed ? SnapshotStatus::Skipped : SnapshotStatus::Refused;

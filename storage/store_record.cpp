@@ -8,9 +8,16 @@
 namespace chengyu {
 
 std::string joinStoreRecord(const StoreRecord& record) {
+  const std::initializer_list<const std::string*> fields{&record.content, &record.bindFlag,
+                                                         &record.idleCloseFlag, &record.title,
+                                                         &record.password};
+  // The text holds the notes and the password: sized once, so that growing
+  // never frees a buffer holding part of them.
+  std::size_t size = FIELD_SEPARATOR.size() * (fields.size() - 1);
+  for (const std::string* field : fields) size += field->size();
   std::string text;
-  for (const std::string* field :
-       {&record.content, &record.bindFlag, &record.idleCloseFlag, &record.title, &record.password}) {
+  text.reserve(size);
+  for (const std::string* field : fields) {
     if (field != &record.content) text += FIELD_SEPARATOR;
     text += *field;
   }
@@ -19,7 +26,7 @@ std::string joinStoreRecord(const StoreRecord& record) {
 
 bool storeRecordReadsBack(const StoreRecord& record) {
   std::string text = joinStoreRecord(record);
-  std::vector<std::string> members = splitText(bytesToText(text), FIELD_SEPARATOR);
+  std::vector<std::string> members = splitText(textOf(text), FIELD_SEPARATOR);
   const bool same = members.size() == 5 && members[0] == record.content &&
                     members[1] == record.bindFlag && members[2] == record.idleCloseFlag &&
                     members[3] == record.title && members[4] == record.password;
@@ -32,9 +39,11 @@ RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, con
                              std::string_view key) {
   if (!storeRecordReadsBack(record)) return RecordWrite::Unholdable;
   std::string text = joinStoreRecord(record);
-  const std::string sealed = seal(text, key);
+  std::string sealed = seal(text, key);
   wipe(text);
-  return writeWholeFile(files, dataPath, sealed) ? RecordWrite::Written : RecordWrite::Failed;
+  const bool written = writeWholeFile(files, dataPath, sealed);
+  wipe(sealed);  // the key is fixed: sealed bytes are as good as the text
+  return written ? RecordWrite::Written : RecordWrite::Failed;
 }
 
 namespace {
@@ -43,10 +52,8 @@ constexpr std::size_t FIELD_COUNT = 5;
 
 std::vector<std::string> membersOf(std::string_view sealed, std::string_view key) {
   std::string plain = unseal(sealed, key);
-  std::string text = bytesToText(plain);
+  std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
   wipe(plain);
-  std::vector<std::string> members = splitText(text, FIELD_SEPARATOR);
-  wipe(text);
   return members;
 }
 
@@ -57,7 +64,6 @@ StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, 
   ReadResult file = readWholeFile(files, dataPath);
   if (file.status == FileStatus::NotFound) return contents;
   contents.members = membersOf(file.bytes, key);
-  wipe(file.bytes);
   contents.state = contents.members.size() >= FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
   return contents;
 }

@@ -26,9 +26,9 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string bytesToText(std::string_view bytes) {
-  return std::string(bytes.substr(0, bytes.find('\0')));
-}
+std::string_view textOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string bytesToText(std::string_view bytes) { return std::string(textOf(bytes)); }
 
 std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from,
                             bool ignoreAsciiCase) {
@@ -44,7 +44,16 @@ std::vector<std::string> splitText(std::string_view text, std::string_view separ
     if (!text.empty()) members.emplace_back(text);
     return members;
   }
+  // Counted first: a growing vector would move short members out of a buffer
+  // it then frees with their bytes still in it, and members may be secrets.
+  std::size_t count = 0;
   std::size_t start = 0;
+  for (std::size_t at; (at = findAtCharacter(text, separator, start)) != std::string_view::npos;) {
+    ++count;
+    start = at + separator.size();
+  }
+  members.reserve(start < text.size() ? count + 1 : count);
+  start = 0;
   for (std::size_t at; (at = findAtCharacter(text, separator, start)) != std::string_view::npos;) {
     members.emplace_back(text.substr(start, at - start));
     start = at + separator.size();

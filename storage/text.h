@@ -18,6 +18,8 @@ constexpr bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >
 
 // The text that `bytes` spell: everything before the first zero byte.
 std::string bytesToText(std::string_view bytes);
+// The same text, in place: no copy of a secret is made.
+std::string_view textOf(std::string_view bytes);
 
 // True when `a` and `b` are the same text but for the letter case of A-Z in
 // single-byte characters. The second byte of a two-byte character may look

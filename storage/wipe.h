@@ -1,18 +1,42 @@
 // Overwriting secrets before their memory is given back.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace chengyu {
 
-// Overwrites every byte `s` holds, its spare capacity included, with zeros,
-// then empties it. The writes go through a volatile pointer so that the
-// compiler cannot drop them as dead stores.
-inline void wipe(std::string& s) {
+// Overwrites `size` bytes at `bytes` with zeros. The writes go through a
+// volatile pointer so that the compiler cannot drop them as dead stores.
+inline void wipeBytes(void* bytes, std::size_t size) {
+  volatile char* p = static_cast<char*>(bytes);
+  for (std::size_t i = 0; i < size; ++i) p[i] = '\0';
+}
+
+// Overwrites every character `s` holds, its spare capacity included, with
+// zeros, then empties it. The buffer stays allocated.
+template <typename Char>
+void wipe(std::basic_string<Char>& s) {
   s.resize(s.capacity());
-  volatile char* p = s.data();
-  for (std::size_t i = 0; i < s.size(); ++i) p[i] = '\0';
+  wipeBytes(s.data(), s.size() * sizeof(Char));
   s.clear();
+}
+
+// Appends `more` to `s`. When `s` must grow, the bytes move to a new buffer
+// and the old one is wiped before it is freed, which a plain append would
+// free as it is. The new buffer at least doubles, so appending piece by piece
+// stays linear.
+inline void appendWiped(std::string& s, std::string_view more) {
+  if (more.size() > s.capacity() - s.size()) {
+    std::string grown;
+    grown.reserve(std::max(s.size() + more.size(), 2 * s.capacity()));
+    grown.append(s);
+    wipe(s);
+    s.swap(grown);
+  }
+  s.append(more);
 }
 
 }  // namespace chengyu

@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include "gbk_win32.h"
+#include "wipe.h"
 
 namespace chengyu::win32 {
 namespace {
@@ -84,7 +85,7 @@ std::optional<std::string> windowTextGbk(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
   std::optional<std::string> gbk = narrowToGbk(text);
-  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));  // it may be a password
+  wipe(text);  // it may be a password
   return gbk;
 }
 

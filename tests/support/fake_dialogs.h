@@ -12,6 +12,7 @@
 
 #include "dialogs.h"
 #include "settings_window.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 
@@ -31,6 +32,16 @@ std::ostream& operator<<(std::ostream& out, const Box& box);
 // with no GBK form. It opens with every box empty and nothing checked.
 class FakeSettingsView final : public SettingsView {
  public:
+  FakeSettingsView() = default;
+  FakeSettingsView(const FakeSettingsView&) = default;
+  FakeSettingsView& operator=(const FakeSettingsView&) = delete;
+  // What was typed is wiped, as the real boxes are.
+  ~FakeSettingsView() override {
+    for (auto* box : {&title, &oldPassword, &newPassword, &confirmPassword}) {
+      if (*box) wipe(**box);
+    }
+  }
+
   std::optional<std::string> title{std::string()};
   bool bind = false;
   bool idleClose = false;
@@ -39,9 +50,10 @@ class FakeSettingsView final : public SettingsView {
   std::optional<std::string> confirmPassword{std::string()};
 
   // The same new password in both boxes, as a user sets one.
-  void typePasswords(const std::string& old, const std::string& fresh) {
-    oldPassword = old;
-    newPassword = confirmPassword = fresh;
+  void typePasswords(std::string_view old, std::string_view fresh) {
+    type(oldPassword, old);
+    type(newPassword, fresh);
+    type(confirmPassword, fresh);
   }
 
   std::optional<std::string> titleText() override { return title; }
@@ -53,6 +65,14 @@ class FakeSettingsView final : public SettingsView {
   std::optional<std::string> oldPasswordText() override { return oldPassword; }
   std::optional<std::string> newPasswordText() override { return newPassword; }
   std::optional<std::string> confirmPasswordText() override { return confirmPassword; }
+
+ private:
+  // What was in the box is wiped, as the box's new text replaces it.
+  static void type(std::optional<std::string>& box, std::string_view text) {
+    if (!box) box.emplace();
+    wipe(*box);
+    box->assign(text);
+  }
 };
 
 // One opening of the settings window, as a test script sees it.

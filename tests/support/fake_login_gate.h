@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "login_window.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 
 class FakeLoginView final : public LoginView {
  public:
   explicit FakeLoginView(std::optional<std::string> typed) : typed(std::move(typed)) {}
+  FakeLoginView(const FakeLoginView&) = default;
+  FakeLoginView& operator=(const FakeLoginView&) = delete;
+  ~FakeLoginView() override {
+    if (typed) wipe(*typed);
+  }
   std::optional<std::string> typed;  // nullopt: a character with no GBK form
   int closeLaterCalls = 0;
 
@@ -30,6 +36,12 @@ class FakeLoginGate final : public LoginGate {
 
   int runs = 0;
   std::vector<FakeLoginView> attempts;  // as the check left them
+
+  ~FakeLoginGate() override {
+    for (auto& password : typed) {
+      if (password) wipe(*password);
+    }
+  }
 
   bool run(const std::function<bool(LoginView&)>& check) override {
     ++runs;

@@ -16,6 +16,7 @@
 
 #include "main_view.h"
 #include "texts.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 
@@ -37,6 +38,15 @@ struct RecordedFormat {
 
 class FakeMainView final : public MainView {
  public:
+  FakeMainView() = default;
+  FakeMainView(const FakeMainView&) = delete;
+  FakeMainView& operator=(const FakeMainView&) = delete;
+  // The notes and the password box are wiped, as the real window's are.
+  ~FakeMainView() override {
+    wipe(editor);
+    if (passwordBox) wipe(*passwordBox);
+  }
+
   // The window as its form creates it, shown.
   std::string caption{texts::CAPTION_DESIGN};
   bool visible = true;
@@ -79,7 +89,10 @@ class FakeMainView final : public MainView {
   void setCoverVisible(bool shown) override { coverVisible = shown; }
 
   std::optional<std::string> editorText() override;
-  void setEditorText(std::string_view text) override { editor = text; }
+  void setEditorText(std::string_view text) override {
+    wipe(editor);
+    editor.assign(text);
+  }
   void setEditorEnabled(bool enabled) override { editorEnabled = enabled; }
   void setEditorReadOnly(bool readOnly) override { editorReadOnly = readOnly; }
   void setEditorFormat(const CharFormat& f) override {

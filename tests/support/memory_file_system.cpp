@@ -1,6 +1,7 @@
 #include "memory_file_system.h"
 
 #include "text.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 namespace {
@@ -14,7 +15,7 @@ class MemoryOutputFile final : public OutputFile {
     if (fs_.targeted(path_) && fs_.shortWriteAfter != std::string::npos) {
       n = std::min(n, fs_.shortWriteAfter > file.size() ? fs_.shortWriteAfter - file.size() : 0);
     }
-    file.append(data.substr(0, n));
+    appendWiped(file, data.substr(0, n));
     if (fs_.targeted(path_) && fs_.corruptOnWrite && !file.empty()) file.back() ^= 0x01;
     return n;
   }
@@ -27,6 +28,13 @@ class MemoryOutputFile final : public OutputFile {
 };
 
 }  // namespace
+
+void MemoryFileSystem::eraseWiped(const std::string& path) {
+  const auto it = files.find(path);
+  if (it == files.end()) return;
+  wipe(it->second);
+  files.erase(it);
+}
 
 bool MemoryFileSystem::targeted(const std::string& path) const {
   return failOn.empty() || path.ends_with(failOn);
@@ -45,7 +53,7 @@ ReadResult MemoryFileSystem::readFile(const std::string& path) {
 
 std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
   if (failCreate && targeted(path)) return nullptr;
-  files[path].clear();
+  wipe(files[path]);
   return std::make_unique<MemoryOutputFile>(*this, path);
 }
 
@@ -58,8 +66,10 @@ FileStatus MemoryFileSystem::replaceFile(const std::string& from, const std::str
   if (targeted(to) && replaceFails) return FileStatus::Failed;
   const auto it = files.find(from);
   if (it == files.end()) return FileStatus::NotFound;
-  files[to] = it->second;
-  files.erase(from);
+  std::string& target = files[to];
+  wipe(target);
+  target.swap(it->second);
+  eraseWiped(from);
   return FileStatus::Ok;
 }
 
@@ -71,8 +81,8 @@ MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string
   const auto it = files.find(from);
   if (it == files.end()) return MoveStatus::SourceMissing;
   if (files.count(to)) return MoveStatus::TargetExists;
-  files[to] = it->second;
-  files.erase(from);
+  files[to].swap(it->second);
+  eraseWiped(from);
   return MoveStatus::Moved;
 }
 
@@ -81,7 +91,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
     --removeBusyTimes;
     return FileStatus::Busy;
   }
-  files.erase(path);
+  eraseWiped(path);
   return FileStatus::Ok;
 }
 

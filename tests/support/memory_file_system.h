@@ -1,8 +1,10 @@
 // The in-memory twin of the files port, for tests and fuzz targets.
 //
 // Files live in a map from path to bytes; folders are implied by the paths
-// made with makeFolders. Every step of a write can be told to fail, so tests
-// can prove that a failure is reported and the old file stays as it was.
+// made with makeFolders. Like the program, it wipes the bytes it lets go of:
+// files overwritten, moved, removed, and all of them when it goes. Every step
+// of a write can be told to fail, so tests can prove that a failure is
+// reported and the old file stays as it was.
 #pragma once
 
 #include <chrono>
@@ -12,13 +14,35 @@
 #include <vector>
 
 #include "file_system.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
+
+// Files by path, whose bytes are wiped when the map is assigned over or goes.
+struct WipedFiles : std::map<std::string, std::string> {
+  using Map = std::map<std::string, std::string>;
+  WipedFiles() = default;
+  WipedFiles(const WipedFiles&) = default;
+  WipedFiles& operator=(const WipedFiles& other) { return *this = static_cast<const Map&>(other); }
+  WipedFiles& operator=(const Map& other) {
+    if (this != &other) {
+      wipeAll();
+      Map::operator=(other);
+    }
+    return *this;
+  }
+  ~WipedFiles() { wipeAll(); }
+
+ private:
+  void wipeAll() {
+    for (auto& [path, bytes] : *this) wipe(bytes);
+  }
+};
 
 class MemoryFileSystem final : public FileSystem {
  public:
   // Files by path, exactly as written.
-  std::map<std::string, std::string> files;
+  WipedFiles files;
   std::set<std::string> folders;
 
   // Failures to inject, each for paths ending in `failOn` (empty: any path).
@@ -49,6 +73,9 @@ class MemoryFileSystem final : public FileSystem {
   bool sameFileName(std::string_view a, std::string_view b) override;
 
   bool targeted(const std::string& path) const;
+
+ private:
+  void eraseWiped(const std::string& path);
 };
 
 }  // namespace chengyu::testing

@@ -1,0 +1,183 @@
+// No secret outlives the memory that held it: through three runs of the
+// program (log in, edit, save, set a password, add a category, switch, close;
+// log in with that password, edit, switch, save, close; log in, empty the
+// notes and close with the password typed into the hidden box) no freed block
+// may still hold the password, the notes or their sealed bytes. The key is
+// fixed, so sealed bytes are as good as the notes themselves.
+//
+// The runs go through the main window's handlers over the test twins, which
+// must wipe what they hold as the program does.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app_state.h"
+#include "application.h"
+#include "cipher.h"
+#include "closing.h"
+#include "fake_dialogs.h"
+#include "fake_login_gate.h"
+#include "fake_main_view.h"
+#include "fixed_clock.h"
+#include "freed_memory_scan.h"
+#include "main_form.h"
+#include "memory_file_system.h"
+#include "wipe.h"
+
+namespace chengyu::testing {
+namespace {
+
+constexpr std::string_view KEY = "q:\\";
+constexpr std::string_view START_HOUR_PASSWORD = "7";  // the fixed clock's hour
+const std::string RUN = "C:\\run";
+constexpr std::string_view WORK = "\xB9\xA4\xD7\xF7";  // 工作, a user category
+
+// The canaries. Their first 16 bytes are what the scan looks for; bytes 4 to
+// 11 of a file's notes fill the second 8-byte block of its sealed frame, so
+// those eight bytes sealed are the notes' sealed canary.
+constexpr std::string_view DEFAULT_NOTES =
+    "Nd7Kq2Vx9Lp4Wz8B QQ: 88123\r\n\xC3\xDC\xC2\xEB: default";  // 密码
+constexpr std::string_view CATEGORY_NOTES = "Nc3Jm8Rt5Ys1Hf6G mail: work@example.cn\r\npin: 4417";
+constexpr std::string_view EDIT = "\r\n\xD0\xC2: one more line";  // 新
+constexpr std::size_t PLAIN_PATTERN = 16;
+
+enum Slot : std::size_t { PASSWORD, DEFAULT_PLAIN, CATEGORY_PLAIN, DEFAULT_SEALED, CATEGORY_SEALED };
+constexpr std::pair<Slot, const char*> CANARIES[] = {
+    {PASSWORD, "the password"},
+    {DEFAULT_PLAIN, "the default notes"},
+    {CATEGORY_PLAIN, "the category's notes"},
+    {DEFAULT_SEALED, "the default notes sealed"},
+    {CATEGORY_SEALED, "the category's notes sealed"},
+};
+
+// Block 1 of the sealed frame of `notes`: the frame's bytes 8 to 15.
+std::array<char, 8> sealedBlockOf(std::string_view notes) {
+  std::string sealed = seal(notes, KEY);
+  std::array<char, 8> block{};
+  std::memcpy(block.data(), sealed.data() + 8, block.size());
+  wipe(sealed);
+  return block;
+}
+
+void watchCanaries(std::string_view password) {
+  const std::array<char, 8> defaultSealed = sealedBlockOf(DEFAULT_NOTES);
+  const std::array<char, 8> categorySealed = sealedBlockOf(CATEGORY_NOTES);
+  const std::string_view patterns[] = {
+      password,
+      DEFAULT_NOTES.substr(0, PLAIN_PATTERN),
+      CATEGORY_NOTES.substr(0, PLAIN_PATTERN),
+      {defaultSealed.data(), defaultSealed.size()},
+      {categorySealed.data(), categorySealed.size()},
+  };
+  for (const auto& [slot, what] : CANARIES) canary::watch(slot, what, patterns[slot]);
+}
+
+// One run of the program over `files`: a fresh state, window, boxes and login.
+struct ProgramRun {
+  explicit ProgramRun(MemoryFileSystem& disk) : files(disk) { view.events = &app; }
+
+  MemoryFileSystem& files;
+  FixedClock clock;
+  AppState state;
+  FakeMainView view;
+  FakeDialogs dialogs;
+  FakeLoginGate login;
+  Application app{MainContext{state, files, clock, view, dialogs}, login, RUN};
+
+  void startAndLogIn(std::string_view password) {
+    app.onCreate();
+    login.typed.reserve(1);
+    login.typed.emplace_back(std::in_place, password);
+    ASSERT_TRUE(app.onFirstActivate());
+  }
+  // The user types at the end of the notes.
+  void type(std::string_view text) { appendWiped(view.editor, text); }
+  bool editorBeginsWith(std::string_view notes) const { return view.editor.starts_with(notes); }
+  void closeAndExit() {
+    ASSERT_TRUE(app.onClose());
+    releaseAppState(state);
+  }
+};
+
+constexpr int DEFAULT_ITEM = 1;
+constexpr int FIRST_USER_ITEM = 2;
+
+void firstRun(MemoryFileSystem& files, std::string_view password) {
+  ProgramRun run(files);
+  run.startAndLogIn(START_HOUR_PASSWORD);
+  run.type(DEFAULT_NOTES);
+  run.app.onCommand(main_form::TOOL_SAVE);
+
+  run.dialogs.settingsUser.push_back([password](SettingsSession& session) {
+    session.window.typePasswords(START_HOUR_PASSWORD, password);
+    session.clickSave();
+  });
+  run.app.onCommand(main_form::TOOL_SETTINGS);
+  run.dialogs.inputs.push_back({InputResult::Kind::Entered, std::string(WORK)});
+  run.app.onCommand(main_form::MENU_ADD);
+
+  ASSERT_TRUE(run.view.userSelects(FIRST_USER_ITEM));
+  run.type(CATEGORY_NOTES);
+  run.app.onCommand(main_form::TOOL_SAVE);
+  ASSERT_TRUE(run.view.userSelects(DEFAULT_ITEM));
+  EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
+  run.type(EDIT);
+  run.closeAndExit();
+  EXPECT_EQ(run.dialogs.savedNotices, 3);
+}
+
+void secondRun(MemoryFileSystem& files, std::string_view password) {
+  ProgramRun run(files);
+  run.startAndLogIn(password);
+  EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
+  run.type(EDIT);
+  ASSERT_TRUE(run.view.userSelects(FIRST_USER_ITEM));
+  EXPECT_TRUE(run.editorBeginsWith(CATEGORY_NOTES));
+  run.type(EDIT);
+  run.app.onCommand(main_form::TOOL_SAVE);
+  run.type(EDIT);
+  run.closeAndExit();
+  EXPECT_EQ(run.dialogs.savedNotices, 2);
+  EXPECT_TRUE(run.dialogs.boxes.empty());
+}
+
+// The user empties the default notes and, knowing the password, has typed it
+// into the hidden box: the close asks that box, and is told nothing was saved.
+void thirdRun(MemoryFileSystem& files, std::string_view password) {
+  ProgramRun run(files);
+  run.startAndLogIn(password);
+  run.view.setEditorText("");
+  run.view.passwordBox.emplace(password);
+  run.closeAndExit();
+  EXPECT_EQ(run.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(run.dialogs.savedNotices, 0);
+}
+
+TEST(SecretsWiped, NoFreedBlockHoldsThePasswordTheNotesOrTheirSealedBytes) {
+  // A short password lives inside the string objects that hold it, a long
+  // one in a buffer of its own: both roads are watched.
+  const std::pair<const char*, std::string_view> passwords[] = {
+      {"short password", "Pw9!kQz#Lm"}, {"long password", "Pw9!kQz#Lm:a-longer-one-on-the-heap"}};
+  for (const auto& [which, password] : passwords) {
+    SCOPED_TRACE(which);
+    // A short string moved away keeps all its bytes but the first, which its
+    // emptying overwrites: the scan looks for the rest.
+    watchCanaries(password.substr(1, 9));
+    {
+      MemoryFileSystem files;
+      firstRun(files, password);
+      secondRun(files, password);
+      thirdRun(files, password);
+    }  // the disk has gone too: every block of the runs is freed by now
+    for (const auto& [slot, what] : CANARIES) {
+      EXPECT_EQ(canary::freedHolding(slot), 0) << what << " (CANARY_TRACE=1 shows where)";
+    }
+    canary::stopWatching();
+  }
+}
+
+}  // namespace
+}  // namespace chengyu::testing

@@ -1,0 +1,101 @@
+// The storage steps that hold a secret in a buffer that grows: splitting a
+// record into its members, reading a file through the platform port, and
+// appending piece by piece. None may free a block that still holds it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "file_system.h"
+#include "freed_memory_scan.h"
+#include "store_record.h"
+#include "text.h"
+#include "wipe.h"
+
+namespace chengyu::testing {
+namespace {
+
+// Short enough to live inside a string object rather than a buffer of its own.
+constexpr std::string_view SECRET = "Sk3!short-pw";
+// A short string moved away keeps all its bytes but the first, which its
+// emptying overwrites: the scan looks for the rest.
+constexpr std::string_view SECRET_TAIL = SECRET.substr(1);
+
+// The secret, then `fill` bytes of other text.
+std::string secretThenFill(std::size_t fill) {
+  std::string text;
+  text.reserve(SECRET.size() + fill);
+  text.append(SECRET);
+  text.append(fill, 'x');
+  return text;
+}
+
+void splitARecordWithManyMembers() {
+  std::string text;
+  text.reserve(400);
+  text.append("notes").append(FIELD_SEPARATOR).append(SECRET);
+  for (int i = 0; i < 12; ++i) text.append(FIELD_SEPARATOR).append("member");
+  std::vector<std::string> members = splitText(text, FIELD_SEPARATOR);
+  EXPECT_EQ(members.size(), 14u);
+  EXPECT_EQ(members[1], SECRET);
+  for (std::string& member : members) wipe(member);
+  wipe(text);
+}
+
+void readALargeFileThroughThePlatformPort() {
+  char folder[] = "/tmp/canary-read-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/sealed.dll";
+  const std::unique_ptr<FileSystem> files = makePlatformFileSystem();
+  {
+    std::string bytes = secretThenFill(300 * 1024);  // several of the port's read chunks
+    EXPECT_TRUE(writeWholeFile(*files, path, bytes));
+    wipe(bytes);
+    const ReadResult read = readWholeFile(*files, path);
+    EXPECT_EQ(read.bytes.size(), SECRET.size() + 300 * 1024);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void appendPieceByPiece() {
+  std::string text;
+  appendWiped(text, SECRET);
+  for (int i = 0; i < 100; ++i) appendWiped(text, "-a piece of text-");
+  EXPECT_TRUE(text.starts_with(SECRET));
+  wipe(text);
+}
+
+// The Win32 side holds notes and passwords as UTF-16 on their way to and
+// from the controls; a wide text is wiped to its last byte, not its length.
+// (wchar_t is UTF-16 on Windows only: char16_t stands in for it here.)
+void wipeAWideText() {
+  std::u16string wide(40, u'x');
+  for (std::size_t i = 0; i < SECRET_TAIL.size(); ++i) wide[wide.size() - SECRET_TAIL.size() + i] = SECRET_TAIL[i];
+  wipe(wide);
+}
+
+TEST(StorageWiping, NoStepFreesABlockStillHoldingTheSecret) {
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"splitting a record with many members", splitARecordWithManyMembers},
+      {"reading a large file through the platform port", readALargeFileThroughThePlatformPort},
+      {"appending piece by piece", appendPieceByPiece},
+      {"wiping a wide text", wipeAWideText},
+  };
+  // The secret's tail as UTF-16 bytes (little-endian), as a wide text holds it.
+  char wideTail[2 * SECRET_TAIL.size()] = {};
+  for (std::size_t i = 0; i < SECRET_TAIL.size(); ++i) wideTail[2 * i] = SECRET_TAIL[i];
+  for (const auto& [step, run] : steps) {
+    canary::watch(0, "the secret", SECRET_TAIL);
+    canary::watch(1, "the secret as a wide text", {wideTail, sizeof wideTail});
+    run();
+    EXPECT_EQ(canary::freedHolding(0) + canary::freedHolding(1), 0) << step;
+    canary::stopWatching();
+  }
+}
+
+}  // namespace
+}  // namespace chengyu::testing
