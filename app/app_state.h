@@ -45,6 +45,13 @@ class SecretText {
   std::string text_;
 };
 
+// Why the notes of a category cannot be saved, when they cannot.
+enum class ReadOnlyNotes {
+  No,
+  DamagedFile,     // its file is there but could not be read or unsealed
+  NoFileOfItsOwn,  // its listed name names no file of its own inside inc
+};
+
 struct AppState {
   SecretText configPath;       // <run dir>\inc\config.ini, the category registry
   SecretText dataPath;         // <run dir>\inc\dat.dll, the main data file
@@ -60,10 +67,10 @@ struct AppState {
   // Where the last search matched, -1 when it found nothing; the search
   // itself resumes after the whole match (see NoteSearch).
   std::int32_t lastFoundPos = 0;
-  // The notes shown belong to a category whose file must not be written: it
-  // could not be read or unsealed, or its listed name is no file of its own.
-  // The editor is read-only meanwhile, and nothing is saved for it.
-  bool shownNotesReadOnly = false;
+  // The category shown read-only, and why: its file must never be written
+  // over. Nothing is saved for it while it is shown.
+  SecretText readOnlyCategory;
+  ReadOnlyNotes readOnlyReason = ReadOnlyNotes::No;
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;

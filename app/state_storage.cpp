@@ -15,13 +15,13 @@ void loadStoreRecord(AppState& state, FileSystem& files) {
   std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
   SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title,
                           &state.password};
-  for (std::size_t k = 0; k < members.size() && k < 5; ++k) *fields[k] = std::move(members[k]);
+  for (std::size_t k = 0; k < members.size() && k < STORE_FIELD_COUNT; ++k) *fields[k] = std::move(members[k]);
   for (auto& member : members) wipe(member);
 }
 
 StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock) {
   StoreContents contents = readStoreContents(files, state.dataPath.str(), state.storeKey);
-  if (contents.members.size() >= 5) state.password = std::move(contents.members[4]);
+  if (contents.state == StoreFileState::Record) state.password = std::move(contents.members[STORE_FIELD_COUNT - 1]);
   if (state.password.empty()) state.password = currentHourText(clock);
   return contents.state;
 }

@@ -20,9 +20,9 @@ StoreRecord storeRecordOf(const AppState& state);
 // stands for. Missing members leave their fields as they are.
 void loadStoreRecord(AppState& state, FileSystem& files);
 
-// The stored password replaces the start hour when the record has a fifth
-// member; an empty password falls back to the hour, read again. Says what
-// dat.dll held.
+// The stored password replaces the start hour when dat.dll holds a record;
+// an empty password falls back to the hour, read again. Says what dat.dll
+// held.
 StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock);
 
 // Replaces dat.dll with `record`: the file on disk is kept in the backup

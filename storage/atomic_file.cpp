@@ -20,17 +20,21 @@ auto retryWhileBusy(FileSystem& files, Attempt attempt, auto isBusy) {
   return result;
 }
 
-bool writeAndCheck(FileSystem& files, const std::string& path, std::string_view bytes) {
-  const auto out = files.createFile(path);
-  if (!out) return false;
-  const bool written = out->write(bytes) == bytes.size();
-  const bool flushed = written && out->flush();
-  if (!out->close() || !flushed) return false;
-  const ReadResult back = readWholeFile(files, path);
-  return back.status == FileStatus::Ok && back.bytes == bytes;
-}
-
 }  // namespace
+
+bool writeCheckedFile(FileSystem& files, const std::string& path, std::string_view bytes) {
+  const bool checked = [&] {
+    const auto out = files.createFile(path);
+    if (!out) return false;
+    const bool written = out->write(bytes) == bytes.size();
+    const bool flushed = written && out->flush();
+    if (!out->close() || !flushed) return false;
+    const ReadResult back = readWholeFile(files, path);
+    return back.status == FileStatus::Ok && back.bytes == bytes;
+  }();
+  if (!checked) (void)removeFileWhenFree(files, path);
+  return checked;
+}
 
 ReadResult readWholeFile(FileSystem& files, const std::string& path) {
   ReadResult result = retryWhileBusy(
@@ -43,19 +47,19 @@ ReadResult readWholeFile(FileSystem& files, const std::string& path) {
 bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes) {
   const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
   const bool replaced =
-      writeAndCheck(files, temporary, bytes) &&
+      writeCheckedFile(files, temporary, bytes) &&
       retryWhileBusy(
           files, [&] { return files.replaceFile(temporary, path); },
           [](FileStatus s) { return s == FileStatus::Busy; }) == FileStatus::Ok;
-  if (!replaced) (void)files.removeFile(temporary);
+  if (!replaced) (void)removeFileWhenFree(files, temporary);
   return replaced;
 }
 
 MoveStatus writeNewFile(FileSystem& files, const std::string& path, std::string_view bytes) {
   const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
   const MoveStatus moved =
-      writeAndCheck(files, temporary, bytes) ? moveFileWhenFree(files, temporary, path) : MoveStatus::Failed;
-  if (moved != MoveStatus::Moved) (void)files.removeFile(temporary);
+      writeCheckedFile(files, temporary, bytes) ? moveFileWhenFree(files, temporary, path) : MoveStatus::Failed;
+  if (moved != MoveStatus::Moved) (void)removeFileWhenFree(files, temporary);
   if (moved == MoveStatus::Moved || moved == MoveStatus::TargetExists) return moved;
   return MoveStatus::Failed;  // a source gone or a file busy for good: the write failed
 }
@@ -80,7 +84,7 @@ CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::
 void removeLeftoverTemporaryFiles(FileSystem& files, const std::string& folder) {
   for (const std::string& name : files.listFiles(folder)) {
     if (name.size() > TEMPORARY_SUFFIX.size() && name.ends_with(TEMPORARY_SUFFIX)) {
-      (void)files.removeFile(folder + "\\" + name);
+      (void)removeFileWhenFree(files, folder + "\\" + name);
     }
   }
 }

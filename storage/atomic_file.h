@@ -32,6 +32,11 @@ enum class CopyStatus {
   Failed,            // the copy could not be written
 };
 
+// Writes `bytes` to `path` (creating it or cutting it first), flushes, reads
+// it back and compares. On false, nothing is left at `path`. The first step
+// of the writes below; use it alone only for a temporary file.
+[[nodiscard]] bool writeCheckedFile(FileSystem& files, const std::string& path, std::string_view bytes);
+
 // Writes `bytes` to a new file at `path` by the same safe road, but never
 // replaces a file: TargetExists when one stands there (nothing written),
 // Moved when the new file is in place, Failed otherwise (nothing left).

@@ -77,64 +77,70 @@ Names namesIn(std::string_view fileBytes) {
   return names;
 }
 
-void removeFirst(Names& names, std::string_view name) {
+bool removeFirst(Names& names, std::string_view name) {
   const auto at = std::find(names.begin(), names.end(), name);
-  if (at != names.end()) names.erase(at);
+  if (at == names.end()) return false;
+  names.erase(at);
+  return true;
 }
 
-// config.ini as it stands, when it can be read (a missing file is empty).
-std::optional<ReadResult> registryBefore(FileSystem& files, const std::string& configPath) {
-  ReadResult current = readWholeFile(files, configPath);
-  if (current.status != FileStatus::Ok && current.status != FileStatus::NotFound) return std::nullopt;
-  return current;
-}
-
-// Writes `updated` in place of `current` only when it lists as `expected`:
-// the writer and the listing read a hand-edited file differently at times
-// (other line ends, a section header twice), and a change that would not
-// show as meant must not be reported as made.
-bool writeRegistryChange(FileSystem& files, const std::string& configPath, const ReadResult& current,
-                         const std::string& updated, const Names& expected) {
+// One change of the registry: `edit` turns config.ini's bytes into the new
+// ones, and `expect` turns its listing into the one the change must give
+// (false: the change cannot be meant on this file). The new bytes are written
+// only when they list exactly so: the writer and the listing read a
+// hand-edited file differently at times (other line ends, a "[" inside a
+// line), and a change that would not show as meant must not be reported as
+// made. A config.ini that cannot be read is never rewritten.
+template <typename Edit, typename Expect>
+bool changeRegistry(FileSystem& files, const std::string& configPath, Edit edit, Expect expect) {
+  const ReadResult current = readWholeFile(files, configPath);
+  if (current.status != FileStatus::Ok && current.status != FileStatus::NotFound) return false;
+  Names expected = namesIn(current.bytes);
+  if (!expect(expected)) return false;
+  const std::string updated = edit(current.bytes);
   if (namesIn(updated) != expected) return false;
-  if (updated == current.bytes) return true;
-  return writeWholeFile(files, configPath, updated);
+  return updated == current.bytes || writeWholeFile(files, configPath, updated);
+}
+
+std::string withName(std::string_view bytes, std::string_view name) {
+  return profileWithValue(bytes, CATEGORY_SECTION, name, name);
+}
+
+std::string withoutName(std::string_view bytes, std::string_view name) {
+  return profileWithValue(bytes, CATEGORY_SECTION, name, std::nullopt);
 }
 
 }  // namespace
 
 RegistryWrite registerCategory(FileSystem& files, const std::string& configPath, std::string_view name) {
   if (!registryLineListsBack(name)) return RegistryWrite::Unholdable;
-  const auto current = registryBefore(files, configPath);
-  if (!current) return RegistryWrite::Failed;
-  // A name listed already keeps its place, as a profile write keeps a key.
-  Names expected = namesIn(current->bytes);
-  if (std::find(expected.begin(), expected.end(), name) == expected.end()) expected.emplace_back(name);
-  const std::string updated = profileWithValue(current->bytes, CATEGORY_SECTION, name, name);
-  return writeRegistryChange(files, configPath, *current, updated, expected) ? RegistryWrite::Written
-                                                                              : RegistryWrite::Failed;
+  const bool written = changeRegistry(
+      files, configPath, [&](std::string_view bytes) { return withName(bytes, name); },
+      [&](Names& names) {
+        // A name listed already keeps its place, as a profile write keeps a key.
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+        return true;
+      });
+  return written ? RegistryWrite::Written : RegistryWrite::Failed;
 }
 
 bool unregisterCategory(FileSystem& files, const std::string& configPath, std::string_view name) {
-  const auto current = registryBefore(files, configPath);
-  if (!current) return false;
-  Names expected = namesIn(current->bytes);
-  removeFirst(expected, name);
-  const std::string updated = profileWithValue(current->bytes, CATEGORY_SECTION, name, std::nullopt);
-  return writeRegistryChange(files, configPath, *current, updated, expected);
+  return changeRegistry(
+      files, configPath, [&](std::string_view bytes) { return withoutName(bytes, name); },
+      [&](Names& names) { return removeFirst(names, name); });
 }
 
 RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath,
                                        std::string_view oldName, std::string_view newName) {
   if (!registryLineListsBack(newName)) return RegistryWrite::Unholdable;
-  const auto current = registryBefore(files, configPath);
-  if (!current) return RegistryWrite::Failed;
-  Names expected = namesIn(current->bytes);
-  removeFirst(expected, oldName);
-  expected.emplace_back(newName);
-  const std::string updated = profileWithValue(
-      profileWithValue(current->bytes, CATEGORY_SECTION, oldName, std::nullopt), CATEGORY_SECTION, newName, newName);
-  return writeRegistryChange(files, configPath, *current, updated, expected) ? RegistryWrite::Written
-                                                                              : RegistryWrite::Failed;
+  const bool written = changeRegistry(
+      files, configPath, [&](std::string_view bytes) { return withName(withoutName(bytes, oldName), newName); },
+      [&](Names& names) {
+        if (!removeFirst(names, oldName)) return false;
+        names.emplace_back(newName);
+        return true;
+      });
+  return written ? RegistryWrite::Written : RegistryWrite::Failed;
 }
 
 namespace {
@@ -143,14 +149,7 @@ constexpr std::array<std::string_view, 24> DEVICE_NAMES{
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",    "COM7", "COM8",
     "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 
-// How Windows reads a file name's bytes (code page 936): 0x81 to 0xFE begin
-// a two-byte character whose second byte is 0x40 to 0xFE but not 0x7F; every
-// other byte, the euro sign 0x80 included, is a character of its own.
-bool startsDoubleByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
-
+// The second byte of a code page 936 pair: 0x40 to 0xFE but not 0x7F.
 bool isSecondByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
@@ -164,7 +163,7 @@ bool isForbiddenInFileName(char c) {
 
 bool hasCharacterFileNamesCannotHold(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); ++at) {
-    if (startsDoubleByte(name[at])) {
+    if (startsCodePage936Pair(name[at])) {
       if (at + 1 == name.size() || !isSecondByte(name[at + 1])) return true;
       ++at;
     } else if (isForbiddenInFileName(name[at])) {
@@ -191,7 +190,7 @@ bool looksLikeShortName(std::string_view name) {
   if (digits == 0 || digits == name.size() || name[tilde] != '~') return false;
   // The "~" must be a character of its own, not the second byte of one.
   std::size_t at = 0;
-  while (at < tilde) at += startsDoubleByte(name[at]) ? 2 : 1;
+  while (at < tilde) at += startsCodePage936Pair(name[at]) ? 2 : 1;
   return at == tilde;
 }
 
@@ -233,6 +232,14 @@ bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::strin
 MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
                               std::string_view newName) {
   return moveFileWhenFree(files, categoryFilePath(incFolder, oldName), categoryFilePath(incFolder, newName));
+}
+
+MoveStatus copyCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
+                            std::string_view newName) {
+  const ReadResult source = readWholeFile(files, categoryFilePath(incFolder, oldName));
+  if (source.status == FileStatus::NotFound) return MoveStatus::SourceMissing;
+  if (source.status != FileStatus::Ok) return MoveStatus::Failed;
+  return writeNewFile(files, categoryFilePath(incFolder, newName), source.bytes);
 }
 
 bool deleteCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name) {

@@ -67,8 +67,9 @@ bool isOwnCategoryFileName(std::string_view name);
 bool isReservedFileStem(std::string_view name);
 
 // A single-byte character a file name cannot hold (control characters and
-// < > : " / \ | ? *), or bytes that are no GBK character. The second byte of
-// a two-byte character is never taken for one of these.
+// < > : " / \ | ? *), a first byte of a pair with no second byte after it,
+// or a second byte outside 0x40 to 0xFE (or 0x7F). The second byte of a
+// two-byte character is never taken for one of the characters above.
 bool hasCharacterFileNamesCannotHold(std::string_view name);
 
 // Ends like an 8.3 short name ("~" and digits), which can stand for another
@@ -112,6 +113,10 @@ std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std:
 // A file busy for a moment is tried again, as for deletes.
 [[nodiscard]] MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder,
                                             std::string_view oldName, std::string_view newName);
+// Copies a category's file to the new name's path, never replacing a file:
+// a rename while another listed name still uses the old file.
+[[nodiscard]] MoveStatus copyCategoryFile(FileSystem& files, std::string_view incFolder,
+                                          std::string_view oldName, std::string_view newName);
 // Deletes a category's file; a missing file counts as deleted.
 [[nodiscard]] bool deleteCategoryFile(FileSystem& files, std::string_view incFolder,
                                       std::string_view name);

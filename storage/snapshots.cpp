@@ -42,12 +42,19 @@ std::string backupName(std::string_view prefix, std::string_view stamp, int n) {
 
 MoveStatus keepBackup(FileSystem& files, Clock& clock, const std::string& backupDir, std::string_view prefix,
                       std::string_view bytes) {
-  return placeUnderFreeName(clock, backupDir, prefix,
-                            [&](const std::string& path) { return writeNewFile(files, path, bytes); });
+  // Written once, then moved under the first free name: a move never
+  // replaces a file. A backup folder removed since the start is made again.
+  (void)files.makeFolders(backupDir);
+  const std::string temporary = backupDir + "\\" + std::string(prefix) + std::string(TEMPORARY_SUFFIX);
+  if (!writeCheckedFile(files, temporary, bytes)) return MoveStatus::Failed;
+  const MoveStatus kept = moveIntoBackup(files, clock, temporary, backupDir, prefix);
+  if (kept != MoveStatus::Moved) (void)removeFileWhenFree(files, temporary);
+  return kept == MoveStatus::SourceMissing ? MoveStatus::Failed : kept;
 }
 
 MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& path, const std::string& backupDir,
                           std::string_view prefix) {
+  (void)files.makeFolders(backupDir);
   const MoveStatus status = placeUnderFreeName(
       clock, backupDir, prefix, [&](const std::string& target) { return moveFileWhenFree(files, path, target); });
   return status == MoveStatus::Busy ? MoveStatus::Failed : status;

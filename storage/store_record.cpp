@@ -27,7 +27,7 @@ std::string joinStoreRecord(const StoreRecord& record) {
 bool storeRecordReadsBack(const StoreRecord& record) {
   std::string text = joinStoreRecord(record);
   std::vector<std::string> members = splitText(textOf(text), FIELD_SEPARATOR);
-  const bool same = members.size() == 5 && members[0] == record.content &&
+  const bool same = members.size() == STORE_FIELD_COUNT && members[0] == record.content &&
                     members[1] == record.bindFlag && members[2] == record.idleCloseFlag &&
                     members[3] == record.title && members[4] == record.password;
   wipe(text);
@@ -48,8 +48,6 @@ RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, con
 
 namespace {
 
-constexpr std::size_t FIELD_COUNT = 5;
-
 std::vector<std::string> membersOf(std::string_view sealed, std::string_view key) {
   std::string plain = unseal(sealed, key);
   std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
@@ -64,7 +62,7 @@ StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, 
   ReadResult file = readWholeFile(files, dataPath);
   if (file.status == FileStatus::NotFound) return contents;
   contents.members = membersOf(file.bytes, key);
-  contents.state = contents.members.size() >= FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
+  contents.state = contents.members.size() >= STORE_FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
   return contents;
 }
 
@@ -75,7 +73,7 @@ std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& d
 
 bool holdsStoreRecord(std::string_view sealed, std::string_view key) {
   std::vector<std::string> members = membersOf(sealed, key);
-  const bool record = members.size() >= FIELD_COUNT;
+  const bool record = members.size() >= STORE_FIELD_COUNT;
   for (auto& member : members) wipe(member);
   return record;
 }

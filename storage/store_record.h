@@ -13,6 +13,8 @@
 namespace chengyu {
 
 inline constexpr std::string_view FIELD_SEPARATOR = "***{***}**";
+// The fields of a record: notes, the two options, the title, the password.
+inline constexpr std::size_t STORE_FIELD_COUNT = 5;
 
 // The two logical texts in which options are stored: 真 and 假 in GBK.
 inline constexpr std::string_view TRUE_TEXT = "\xD5\xE6";

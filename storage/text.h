@@ -16,6 +16,15 @@ namespace chengyu {
 // True when `byte` starts a two-byte character.
 constexpr bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
+// How Windows reads a file name's bytes (code page 936): 0x81 to 0xFE begin
+// a two-byte character; every other byte, the euro sign 0x80 included, is a
+// character of its own. Names that become files are checked this way, since
+// Windows, not the stored files' rule above, decides what they name.
+constexpr bool startsCodePage936Pair(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return b >= 0x81 && b <= 0xFE;
+}
+
 // The text that `bytes` spell: everything before the first zero byte.
 std::string bytesToText(std::string_view bytes);
 // The same text, in place: no copy of a secret is made.

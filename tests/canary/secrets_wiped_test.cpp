@@ -19,6 +19,7 @@
 #include "cipher.h"
 #include "closing.h"
 #include "fake_dialogs.h"
+#include "fake_folder_lock.h"
 #include "fake_login_gate.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
@@ -85,7 +86,8 @@ struct ProgramRun {
   FakeMainView view;
   FakeDialogs dialogs;
   FakeLoginGate login;
-  Application app{MainContext{state, files, clock, view, dialogs}, login, RUN};
+  FakeFolderLock folderLock;
+  Application app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
 
   void startAndLogIn(std::string_view password) {
     app.onCreate();

@@ -127,7 +127,9 @@ TEST_F(CategoriesTest, RegisteredNamesListInOrderAndReRegisteringKeepsThePlace) 
 TEST_F(CategoriesTest, UnregisterRemovesOnlyThatName) {
   registerAll({"a", LAO, YIN, "b"});
   EXPECT_TRUE(unregisterCategory(fs, CONFIG, LAO));
-  EXPECT_TRUE(unregisterCategory(fs, CONFIG, "missing"));
+  // A name that is not listed cannot be taken out: the caller must not go on
+  // as if it had been.
+  EXPECT_FALSE(unregisterCategory(fs, CONFIG, "missing"));
   EXPECT_EQ(listed(), (Names{"a", YIN, "b"}));
 }
 

@@ -878,6 +878,77 @@ TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {
   EXPECT_EQ(after, unchanged);
 }
 
+// A hand-edited registry may list one file under two items: a name twice,
+// or in two letter cases. Deleting or renaming one leaves the other its notes.
+TEST(CategoryTree, ItemsSharingAFileKeepItWhenOneIsDeletedOrRenamed) {
+  const struct {
+    const char* what;
+    std::string other;  // the item left, listed after the first one
+    int command;
+  } cases[] = {
+      {"deleting one of a name listed twice", WORK, main_form::MENU_DELETE},
+      {"renaming one of a name listed twice", WORK, main_form::MENU_RENAME},
+      {"deleting one of two letter cases", "abc", main_form::MENU_DELETE},
+      {"renaming one of two letter cases", "abc", main_form::MENU_RENAME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    const std::string first = c.other == WORK ? WORK : "ABC";
+    w.files.files[CONFIG] = "[type]\r\n" + first + "=" + first + "\r\n" + c.other + "=" + c.other + "\r\n";
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, first, "shared notes", KEY));
+    w.startAndLogIn(PASSWORD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.dialogs.answers = {Answer::Yes};
+    w.dialogs.inputs = {typed(MAIL)};
+
+    w.app.onCommand(c.command);
+
+    EXPECT_TRUE(w.dialogs.boxes.size() <= 1u);  // at most the question
+    EXPECT_EQ(notesOf(w, first), "shared notes");
+    if (c.command == main_form::MENU_RENAME) EXPECT_EQ(notesOf(w, MAIL), "shared notes");
+    EXPECT_EQ(listed(w).back(), c.command == main_form::MENU_RENAME ? MAIL : c.other);
+  }
+}
+
+TEST(CategoryTree, RenamingTheReadOnlyCategoryKeepsItsNotesSafeAndTellsTheRightReason) {
+  {
+    SCOPED_TRACE("a damaged file goes along and stays read-only");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    w.files.files[fileOf(LIFE)].pop_back();
+    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    ASSERT_TRUE(w.view.userSelects(3));
+    w.dialogs.boxes.clear();
+    w.dialogs.inputs = {typed(MAIL)};
+    w.app.onCommand(main_form::MENU_RENAME);
+    EXPECT_EQ(w.files.files.at(fileOf(MAIL)), damaged);
+    EXPECT_TRUE(w.view.editorReadOnly);
+    w.view.editor = "typed anyway";
+    w.app.onCommand(main_form::TOOL_SAVE);
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(MAIL, texts::CATEGORY_DAMAGED_AFTER)}));
+    ASSERT_TRUE(w.view.userSelects(2));
+    EXPECT_EQ(w.files.files.at(fileOf(MAIL)), damaged);
+  }
+  {
+    SCOPED_TRACE("a name with no file of its own becomes a category whose notes can be typed");
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    w.files.files[CONFIG] = "[type]\r\nCON=CON\r\n";
+    w.startAndLogIn(PASSWORD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.dialogs.boxes.clear();
+    w.dialogs.inputs = {typed(MAIL)};
+    w.app.onCommand(main_form::MENU_RENAME);
+    EXPECT_FALSE(w.view.editorReadOnly);
+    w.view.editor = "mail notes";
+    w.app.onCommand(main_form::TOOL_SAVE);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(notesOf(w, MAIL), "mail notes");
+  }
+}
+
 TEST(CategoryTree, TheNextStartListsWhatTheMenuLeftInRegistryOrder) {
   Files disk;
   {

@@ -114,7 +114,7 @@ TEST(FixedTexts, EveryGbkTextSpellsItsChinese) {
       TEXT(LISTED_NAME_AFTER,
            "] 的名称不能用作文件名（config.ini 可能被手工修改过），它的笔记不会被读取或保存；删除这个分类只会删除 config.ini 中的这一行。"),
       TEXT(DATA_FILE_DAMAGED,
-           "数据文件 inc\\dat.dll 已损坏或无法读取，里面的笔记、设置和密码无法使用。原文件不会被覆盖：保存前会先把它原样保留在 bak 文件夹中（以 Damaged_ 开头）。"),
+           "数据文件 inc\\dat.dll 已损坏或无法读取，里面的笔记、设置和密码无法使用，登录密码暂时是程序启动时的小时数。原文件不会被覆盖：保存前会先把它原样保留在 bak 文件夹中（以 Damaged_ 开头）。"),
       TEXT(TRUE_TEXT, "真"),
       TEXT(FALSE_TEXT, "假"),
   };

@@ -1,7 +1,5 @@
 #include "category_tree.h"
 
-#include <array>
-
 #include "atomic_file.h"
 #include "save_command.h"
 #include "snapshots.h"
@@ -16,22 +14,15 @@ namespace {
 // character is one unit.
 constexpr std::size_t MAX_PATH_UNITS = 259;
 
-// How Windows reads a name's bytes (code page 936): 0x81 to 0xFE begin a
-// two-byte character; every other byte, the euro sign 0x80 included, is one.
-bool startsDoubleByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
-
 std::size_t characterCount(std::string_view gbk) {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < gbk.size(); at += startsDoubleByte(gbk[at]) ? 2 : 1) ++count;
+  for (std::size_t at = 0; at < gbk.size(); at += startsCodePage936Pair(gbk[at]) ? 2 : 1) ++count;
   return count;
 }
 
 // The registry's own characters, which its lines cannot hold in a name.
 bool hasRegistryCharacter(std::string_view name) {
-  for (std::size_t at = 0; at < name.size(); at += startsDoubleByte(name[at]) ? 2 : 1) {
+  for (std::size_t at = 0; at < name.size(); at += startsCodePage936Pair(name[at]) ? 2 : 1) {
     if (name[at] == '[' || name[at] == ']' || name[at] == '=') return true;
   }
   return false;
@@ -41,9 +32,13 @@ void tell(MainContext& ctx, std::string_view text) {
   ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
 }
 
-// "分类 [name]" and what is wrong with it.
-void tellAbout(MainContext& ctx, std::string_view name, std::string_view what) {
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
+// True when another tree item than `item` names the same file as `name`: a
+// name listed twice, or in another letter case. That file is theirs too.
+bool fileSharedWithAnotherItem(MainContext& ctx, int item, std::string_view name) {
+  for (int i = 0; i < ctx.view.treeItemCount(); ++i) {
+    if (i != item && ctx.files.sameFileName(ctx.view.treeItemText(i), name)) return true;
+  }
+  return false;
 }
 
 // The name typed into the input box; nullopt when the user cancelled, typed
@@ -84,8 +79,15 @@ bool categoryExists(MainView& view, std::string_view text) {
   return false;
 }
 
+void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
+  const std::string_view what =
+      why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
+  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
+}
+
 void showCategory(MainContext& ctx, std::string_view name) {
-  ctx.state.shownNotesReadOnly = false;
+  ctx.state.readOnlyCategory = std::string();
+  ctx.state.readOnlyReason = ReadOnlyNotes::No;
   if (name.empty() || isReservedCategory(name)) {
     loadStoreRecord(ctx.state, ctx.files);
     ctx.view.setEditorText(ctx.state.defaultContent);
@@ -94,18 +96,17 @@ void showCategory(MainContext& ctx, std::string_view name) {
   }
   // A name that is no file of its own, or a file that cannot be read, shows
   // empty and read-only: whatever the file holds must never be written over.
-  std::string_view refusal;
+  ReadOnlyNotes why = ReadOnlyNotes::NoFileOfItsOwn;
   CategoryNotes file;
-  if (!isOwnCategoryFileName(name)) {
-    refusal = texts::LISTED_NAME_AFTER;
-  } else {
+  if (isOwnCategoryFileName(name)) {
     file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey);
-    if (file.state == CategoryFileState::Damaged) refusal = texts::CATEGORY_DAMAGED_AFTER;
+    why = file.state == CategoryFileState::Damaged ? ReadOnlyNotes::DamagedFile : ReadOnlyNotes::No;
   }
-  ctx.state.shownNotesReadOnly = !refusal.empty();
+  if (why != ReadOnlyNotes::No) ctx.state.readOnlyCategory = name;
+  ctx.state.readOnlyReason = why;
   ctx.view.setEditorText(file.notes);
-  ctx.view.setEditorReadOnly(ctx.state.shownNotesReadOnly);
-  if (!refusal.empty()) tellAbout(ctx, name, refusal);
+  ctx.view.setEditorReadOnly(why != ReadOnlyNotes::No);
+  if (why != ReadOnlyNotes::No) tellReadOnly(ctx, name, why);
 }
 
 bool leaveCategory(MainContext& ctx, int newIndex) {
@@ -141,9 +142,7 @@ std::optional<std::string_view> nameRefusal(MainContext& ctx, std::string_view n
   }
   if (looksLikeShortName(name)) return texts::NAME_SHORT_ALIAS;
   if (!registryLineListsBack(name)) return texts::NAME_UNHOLDABLE;
-  for (int i = 0; i < ctx.view.treeItemCount(); ++i) {
-    if (i != renamedIndex && ctx.files.sameFileName(ctx.view.treeItemText(i), name)) return texts::NAME_TAKEN;
-  }
+  if (fileSharedWithAnotherItem(ctx, renamedIndex, name)) return texts::NAME_TAKEN;
   const std::string temporary = categoryFilePath(incFolderOf(ctx.state), name) + std::string(TEMPORARY_SUFFIX);
   if (characterCount(temporary) > MAX_PATH_UNITS) return texts::NAME_TOO_LONG;
   return std::nullopt;
@@ -164,6 +163,34 @@ void addCategory(MainContext& ctx) {
   }
 }
 
+namespace {
+
+// The file of a category being renamed goes along to the new name, unless
+// another item still uses it (then the new name gets a copy). A listed name
+// that is no file of its own has no file to move.
+MoveStatus carryCategoryFile(MainContext& ctx, int item, std::string_view oldName, std::string_view newName) {
+  const std::string inc = incFolderOf(ctx.state);
+  if (!isOwnCategoryFileName(oldName)) return MoveStatus::SourceMissing;
+  if (fileSharedWithAnotherItem(ctx, item, oldName)) return copyCategoryFile(ctx.files, inc, oldName, newName);
+  return renameCategoryFile(ctx.files, inc, oldName, newName);
+}
+
+// The notes shown read-only follow their category's new name: a damaged
+// file went along and stays read-only; a name with no file of its own now
+// names a file never saved, whose notes can be typed.
+void renameReadOnlyState(MainContext& ctx, std::string_view oldName, std::string_view newName) {
+  if (ctx.state.readOnlyReason == ReadOnlyNotes::No || ctx.state.readOnlyCategory != oldName) return;
+  if (ctx.state.readOnlyReason == ReadOnlyNotes::DamagedFile) {
+    ctx.state.readOnlyCategory = newName;
+    return;
+  }
+  ctx.state.readOnlyCategory = std::string();
+  ctx.state.readOnlyReason = ReadOnlyNotes::No;
+  if (ctx.state.currentCategory == newName) ctx.view.setEditorReadOnly(false);
+}
+
+}  // namespace
+
 void renameCategory(MainContext& ctx) {
   const int item = ctx.view.treeCurrentItem();
   const std::string oldName = ctx.view.treeItemText(item);
@@ -173,24 +200,25 @@ void renameCategory(MainContext& ctx) {
   if (const auto refusal = nameRefusal(ctx, *newName, item)) return tell(ctx, *refusal);
 
   const std::string inc = incFolderOf(ctx.state);
-  // A listed name that is no file of its own has no file to move.
-  const MoveStatus moved = isOwnCategoryFileName(oldName) ? renameCategoryFile(ctx.files, inc, oldName, *newName)
-                                                          : MoveStatus::SourceMissing;
+  const bool copied = isOwnCategoryFileName(oldName) && fileSharedWithAnotherItem(ctx, item, oldName);
+  const MoveStatus carried = carryCategoryFile(ctx, item, oldName, *newName);
   // A category never saved has no file to move, but a stray file of the new
   // name would still become its notes. (Only after the move is this asked:
   // a change of letter case finds its own file there.)
-  if (moved == MoveStatus::TargetExists ||
-      (moved == MoveStatus::SourceMissing && fileExists(ctx, categoryFilePath(inc, *newName)))) {
+  if (carried == MoveStatus::TargetExists ||
+      (carried == MoveStatus::SourceMissing && fileExists(ctx, categoryFilePath(inc, *newName)))) {
     return tell(ctx, texts::NAME_FILE_EXISTS);
   }
-  if (moved != MoveStatus::Moved && moved != MoveStatus::SourceMissing) return tell(ctx, texts::SAVE_FAILED);
+  if (carried != MoveStatus::Moved && carried != MoveStatus::SourceMissing) return tell(ctx, texts::SAVE_FAILED);
   if (renameRegisteredCategory(ctx.files, ctx.state.configPath.str(), oldName, *newName) != RegistryWrite::Written) {
-    if (moved == MoveStatus::Moved) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
+    if (carried == MoveStatus::Moved && copied) (void)deleteCategoryFile(ctx.files, inc, *newName);
+    if (carried == MoveStatus::Moved && !copied) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
     return tell(ctx, texts::SAVE_FAILED);
   }
   ctx.view.setTreeItemText(item, *newName);
   // Edits not yet saved go to the new name when the user switches away.
   if (ctx.state.currentCategory == oldName) ctx.state.currentCategory = *newName;
+  renameReadOnlyState(ctx, oldName, *newName);
 }
 
 namespace {
@@ -198,9 +226,9 @@ namespace {
 // The file of a category being deleted goes, unless it could not be read:
 // then it is moved into the backup folder as Damaged_<stamp>, since nothing
 // else holds what it may still hold. A listed name that is no file of its
-// own has no file to touch.
-bool removeCategoryFile(MainContext& ctx, std::string_view name) {
-  if (!isOwnCategoryFileName(name)) return true;
+// own has no file to touch, and a file another item still uses stays.
+bool removeCategoryFile(MainContext& ctx, int item, std::string_view name) {
+  if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return true;
   const std::string inc = incFolderOf(ctx.state);
   if (loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
     return deleteCategoryFile(ctx.files, inc, name);
@@ -221,7 +249,7 @@ void deleteCategory(MainContext& ctx) {
   if (ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) return;
   const ReadResult registry = registryNow(ctx);
   if (!unregisterCategory(ctx.state, ctx.files, name)) return tell(ctx, texts::SAVE_FAILED);
-  if (!removeCategoryFile(ctx, name)) {
+  if (!removeCategoryFile(ctx, item, name)) {
     putRegistryBack(ctx, registry);
     return tell(ctx, texts::SAVE_FAILED);
   }

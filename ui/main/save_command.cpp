@@ -1,6 +1,7 @@
 #include "save_command.h"
 
 #include "categories.h"
+#include "category_tree.h"
 #include "state_storage.h"
 #include "texts.h"
 
@@ -29,10 +30,13 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
   return SaveOutcome::Failed;
 }
 
+ReadOnlyNotes readOnlyReasonOf(const AppState& state, std::string_view name) {
+  if (!isOwnCategoryFileName(name)) return ReadOnlyNotes::NoFileOfItsOwn;
+  return state.readOnlyCategory == name ? state.readOnlyReason : ReadOnlyNotes::No;
+}
+
 SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
-  if (!isOwnCategoryFileName(name) || (ctx.state.shownNotesReadOnly && ctx.state.currentCategory == name)) {
-    return SaveOutcome::ReadOnly;
-  }
+  if (readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) return SaveOutcome::ReadOnly;
   std::optional<std::string> notes = ctx.view.editorText();
   if (!notes) return SaveOutcome::Unholdable;
   const bool written = writeCategoryFile(ctx.files, incFolderOf(ctx.state), name, *notes, ctx.state.storeKey);
@@ -45,18 +49,6 @@ SaveOutcome saveCurrentCategory(MainContext& ctx) {
   if (name.empty() || isReservedCategory(name)) return saveDefaultStore(ctx);
   return saveCategoryFile(ctx, name);
 }
-
-namespace {
-
-// The save command on a category shown read-only says again why.
-void tellWhyReadOnly(MainContext& ctx) {
-  const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
-  const std::string_view why = isOwnCategoryFileName(name) ? texts::CATEGORY_DAMAGED_AFTER : texts::LISTED_NAME_AFTER;
-  ctx.dialogs.messageBox(std::string(texts::CATEGORY_MESSAGE_BEFORE) + name + std::string(why), texts::NOTICE_CAPTION,
-                         BoxKind::Information);
-}
-
-}  // namespace
 
 void runSaveCommand(MainContext& ctx) {
   switch (saveCurrentCategory(ctx)) {
@@ -72,9 +64,12 @@ void runSaveCommand(MainContext& ctx) {
     case SaveOutcome::Failed:
       ctx.dialogs.messageBox(texts::SAVE_FAILED, texts::NOTICE_CAPTION, BoxKind::Information);
       return;
-    case SaveOutcome::ReadOnly:
-      tellWhyReadOnly(ctx);
+    case SaveOutcome::ReadOnly: {
+      // Asked to save what cannot be saved, the user is told why again.
+      const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
+      tellReadOnly(ctx, name, readOnlyReasonOf(ctx.state, name));
       return;
+    }
   }
 }
 

@@ -26,7 +26,11 @@ bool isReservedCategory(std::string_view name);
 // The notes of the reserved items. A dat.dll that exists but cannot be read
 // is not replaced: it could be neither backed up nor kept.
 SaveOutcome saveDefaultStore(MainContext& ctx);
-// Writes nothing for the category shown read-only.
+// Why the notes of the user category `name` cannot be saved: its listed name
+// is no file of its own, or it is shown read-only since its file is damaged.
+ReadOnlyNotes readOnlyReasonOf(const AppState& state, std::string_view name);
+
+// Writes nothing for a category whose notes cannot be saved.
 SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name);
 
 // Saves by the tree's current item. No current item counts as the reserved
