@@ -37,6 +37,7 @@ class Application final : public MainEvents {
   NoteSearch search_;
   IdleWatch idle_;
   bool unlocked_ = false;
+  bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
 };
 
 }  // namespace chengyu
