@@ -1,6 +1,7 @@
 // How the program ends: the close of the main window saves the current
 // category as the save command does, hides the window and shows the saved
-// notice; the exit routine then wipes AppState.
+// notice; the exit routine then wipes AppState. The end of a Windows session
+// saves silently instead, and answers no only while the notes are at risk.
 #pragma once
 
 #include "main_context.h"
