@@ -209,6 +209,32 @@ TEST(LogOff, TheBlockReasonGoesWhenTheLogOffIsCancelledOrTheNotesAreSavedAfterAl
   }
 }
 
+TEST(LogOff, ASettingsSaveRemovesTheBlockReasonOnlyWhenItStoresTheNotesShown) {
+  for (const bool reservedShown : {true, false}) {
+    SCOPED_TRACE(reservedShown ? "reserved notes shown" : "a user category shown");
+    TestedMainWindow w;
+    w.storeRecord({OLD_NOTES, "", "", "", "s3cret"});
+    w.registerCategories({WORK});
+    w.startAndLogIn("s3cret");
+    if (!reservedShown) ASSERT_TRUE(w.view.userSelects(2));
+    w.view.editor += "\r\nnew line";
+    w.files.failOn = reservedShown ? "dat.dll" : WORK + ".dll";
+    w.files.replaceFails = true;
+    ASSERT_FALSE(w.app.onQueryEndSession());
+    // dat.dll takes writes again; a user category's file still does not.
+    if (reservedShown) w.files.replaceFails = false;
+    w.dialogs.settingsUser = {[](SettingsSession& s) {
+      s.window.typePasswords("s3cret", "s3cret2");
+      s.clickSave();
+    }};
+
+    w.app.onCommand(main_form::TOOL_SETTINGS);
+
+    EXPECT_EQ(w.dialogs.timedNotices, std::vector<std::string>{std::string(texts::SETTINGS_SAVED)});
+    EXPECT_EQ(w.view.shutdownBlockReason.has_value(), !reservedShown);
+  }
+}
+
 TEST(LogOff, WhileTheLoginIsOpenAgreesAndWritesNothing) {
   TestedMainWindow w;
   w.storeRecord({OLD_NOTES, "", "", "", "s3cret"});
