@@ -35,9 +35,9 @@ class Application final : public MainEvents {
   LoginGate& login_;
   std::string runDir_;
   NoteSearch search_;
+  bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
   bool unlocked_ = false;
-  bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
 };
 
 }  // namespace chengyu
