@@ -15,19 +15,24 @@ TOOL_SETTINGS=2002 TOOL_HELP=2003
 MENU=class:#32768 RENAME=1
 INPUT=class:ChengyuInputBox
 
-# Every path below inc and bak, and every file's checksum.
+LOCK=ChengyuNotebook.lock
+
+# Every path below inc and bak, and every file's checksum; the one-copy lock
+# file, which lives as long as the program, left out.
 files_now() {
-  (cd "$RUN_DIR" && find inc bak | sort && find inc bak -type f -exec md5sum {} + | sort)
+  (cd "$RUN_DIR" && find inc bak ! -name $LOCK | sort && find inc bak -type f ! -name $LOCK -exec md5sum {} + | sort)
 }
 
 # ends_cleanly WINDOW [end-session|end-close-app]: the session ends; the
-# program leaves with exit code 0 and the files stay as they were.
+# program leaves with exit code 0, its lock with it, and the files stay as
+# they were.
 ends_cleanly() {
   local window=$1 how=${2:-end-session} before
   before=$(files_now)
   drv "$how" "$window" 1
   expect_exit 0
   expect_eq "the files after the end" "$before" "$(files_now)"
+  expect_no_file "$INC/$LOCK"
 }
 
 # agrees_and_saves NOTES [query-end-session|query-close-app]: the query is
