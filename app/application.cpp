@@ -76,15 +76,20 @@ bool Application::onClose() { return closeMainWindow(ctx_); }
 
 bool Application::onQueryEndSession() {
   // While still locked there is nothing to save: the editor was never shown.
-  return !unlocked_ || closeMainWindow(ctx_);
+  if (!unlocked_) return true;
+  hiddenForSession_ = saveForEndOfSession(ctx_);
+  return hiddenForSession_;
 }
 
 void Application::onEndSession(bool ending) {
   if (ending) {
-    releaseAppState(ctx_.state);  // Windows ends the process without the exit routine
-  } else {
-    ctx_.view.setWindowVisible(true);  // log-off cancelled after all: back to work
+    wipeForEndOfSession(ctx_);
+    return;
   }
+  // The log-off was cancelled after all: back to work.
+  ctx_.view.clearShutdownBlockReason();
+  if (hiddenForSession_) ctx_.view.setWindowVisible(true);
+  hiddenForSession_ = false;
 }
 
 }  // namespace chengyu

@@ -41,6 +41,7 @@ class Application final : public MainEvents {
   FolderLock& folderLock_;
   std::string runDir_;
   NoteSearch search_;
+  bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
   bool unlocked_ = false;
   bool folderOwnedElsewhere_ = false;

@@ -42,7 +42,25 @@ bool closeMainWindow(MainContext& ctx) {
   }
   ctx.view.setWindowVisible(false);
   if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
+  // Only now: the notice's loop may still hand a log-off query the notes to save.
+  ctx.view.wipeControls();
   return true;
+}
+
+bool saveForEndOfSession(MainContext& ctx) {
+  if (!notesKept(saveCurrentCategory(ctx))) {
+    ctx.view.setWindowVisible(true);
+    ctx.view.setShutdownBlockReason(texts::NOTES_NOT_SAVED);
+    return false;
+  }
+  ctx.view.clearShutdownBlockReason();
+  ctx.view.setWindowVisible(false);
+  return true;
+}
+
+void wipeForEndOfSession(MainContext& ctx) {
+  ctx.view.wipeControls();
+  releaseAppState(ctx.state);
 }
 
 void releaseAppState(AppState& state) {

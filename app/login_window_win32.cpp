@@ -49,6 +49,10 @@ class LoginWindow final : public LoginView {
       case CLOSE_LATER:
         endModal(window_);
         return 0;
+      case WM_DESTROY:
+        // Whatever was typed, right or wrong, goes with the window.
+        wipeEditBox(controls_[login_form::PASSWORD_BOX]);
+        return 0;
       case WM_NCDESTROY:
         window_ = nullptr;
         return DefWindowProcW(window, message, w, l);

@@ -91,6 +91,14 @@ std::optional<std::string> windowTextGbk(HWND window) {
 
 void setWindowTextGbk(HWND window, std::string_view gbk) { SetWindowTextW(window, toWide(gbk).c_str()); }
 
+void wipeEditBox(HWND box) {
+  if (!box) return;
+  const std::wstring filler(static_cast<std::size_t>(GetWindowTextLengthW(box)), L' ');
+  SetWindowTextW(box, filler.c_str());
+  SetWindowTextW(box, L"");
+  SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 int scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
 int unscale(int value, int dpi) { return MulDiv(value, 96, dpi); }
 

@@ -24,6 +24,11 @@ std::wstring toWide(std::string_view gbk);
 std::optional<std::string> windowTextGbk(HWND window);
 void setWindowTextGbk(HWND window, std::string_view gbk);
 
+// Empties an edit box (a password box, say), overwriting its text first:
+// the box keeps its text in one buffer, which a text no longer than the old
+// one fills in place. Its undo buffer, which may hold typed text, goes too.
+void wipeEditBox(HWND box);
+
 // Pixels at 96 DPI to pixels at `dpi`, and back.
 int scale(int value, int dpi);
 int unscale(int value, int dpi);

@@ -53,6 +53,8 @@ class FakeMainView final : public MainView {
   int activations = 0;
   int width = 766;
   int height = 614;
+  std::optional<std::string> shutdownBlockReason;  // GBK; nullopt while none is given
+  int controlWipes = 0;
 
   std::array<int, 4> coverPlace{611, 16, 120, 32};  // left, top, width, height
   bool coverVisible = true;
@@ -82,6 +84,15 @@ class FakeMainView final : public MainView {
   void setCaption(std::string_view text) override { caption = text; }
   void setWindowVisible(bool shown) override { visible = shown; }
   void activateWindow() override { ++activations; }
+  void setShutdownBlockReason(std::string_view reason) override { shutdownBlockReason = std::string(reason); }
+  void clearShutdownBlockReason() override { shutdownBlockReason.reset(); }
+  // As the real controls: the editor and the hidden password box empty.
+  void wipeControls() override {
+    editor.clear();
+    unholdable = false;
+    passwordBox = std::string();
+    ++controlWipes;
+  }
   int windowWidth() override { return width; }
   int windowHeight() override { return height; }
 

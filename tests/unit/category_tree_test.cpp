@@ -670,6 +670,9 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setCaption(std::string_view text) override { view_.setCaption(text); }
   void setWindowVisible(bool visible) override { view_.setWindowVisible(visible); }
   void activateWindow() override { view_.activateWindow(); }
+  void setShutdownBlockReason(std::string_view reason) override { view_.setShutdownBlockReason(reason); }
+  void clearShutdownBlockReason() override { view_.clearShutdownBlockReason(); }
+  void wipeControls() override { view_.wipeControls(); }
   int windowWidth() override { return view_.windowWidth(); }
   int windowHeight() override { return view_.windowHeight(); }
   void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }

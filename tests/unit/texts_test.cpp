@@ -87,6 +87,7 @@ TEST(FixedTexts, EveryGbkTextSpellsItsChinese) {
       TEXT(SAVE_FAILED_QUIT, "保存失败，仍要退出吗？"),
       TEXT(UNHOLDABLE_CONTENT, "内容包含无法保存的字符，请修改后再保存"),
       TEXT(UNHOLDABLE_CONTENT_QUIT, "内容包含无法保存的字符，请修改后再保存，仍要退出吗？"),
+      TEXT(NOTES_NOT_SAVED, "笔记未能保存"),
       TEXT(SETTINGS_CAPTION, "设置"),
       TEXT(GROUP_BASIC, "基本设置"),
       TEXT(TITLE_LABEL, "程序标题："),

@@ -140,7 +140,10 @@ void applySettings(MainContext& ctx, SettingsView& view) {
     ctx.dialogs.showTimedNotice(*refusal);
     return;
   }
-  ctx.dialogs.showTimedNotice(noticeFor(saveSettings(ctx, view)));
+  const SettingsSave outcome = saveSettings(ctx, view);
+  // The reserved notes shown went into dat.dll with the settings: no longer at risk.
+  if (outcome == SettingsSave::Saved && editorShowsReservedNotes(ctx.state)) ctx.view.clearShutdownBlockReason();
+  ctx.dialogs.showTimedNotice(noticeFor(outcome));
 }
 
 void openSettingsWindow(MainContext& ctx) {

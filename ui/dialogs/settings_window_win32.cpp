@@ -73,6 +73,11 @@ class SettingsWindow final : public SettingsView {
       case WM_CLOSE:
         endModal(window);
         return 0;
+      case WM_DESTROY:
+        wipeEditBox(control(settings_form::OLD_PASSWORD));
+        wipeEditBox(control(settings_form::NEW_PASSWORD));
+        wipeEditBox(control(settings_form::CONFIRM_PASSWORD));
+        return 0;
       default:
         return DefWindowProcW(window, message, w, l);
     }

@@ -113,6 +113,7 @@ bool leaveCategory(MainContext& ctx, int newIndex) {
   const std::string left = ctx.state.currentCategory.str();
   if (left.empty() || ctx.view.treeItemText(newIndex) == left || !categoryExists(ctx.view, left)) return true;
   const SaveOutcome outcome = isReservedCategory(left) ? saveDefaultStore(ctx) : saveCategoryFile(ctx, left);
+  if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
   switch (outcome) {
     case SaveOutcome::Failed:
       tell(ctx, texts::SAVE_FAILED);

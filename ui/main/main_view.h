@@ -34,6 +34,15 @@ class MainView {
   virtual void setCaption(std::string_view text) = 0;
   virtual void setWindowVisible(bool visible) = 0;
   virtual void activateWindow() = 0;
+  // The reason Windows gives on its log-off screen for this window holding
+  // the session up; set again, it replaces the last one. Clearing with none
+  // set does nothing.
+  virtual void setShutdownBlockReason(std::string_view reason) = 0;
+  virtual void clearShutdownBlockReason() = 0;
+  // Empties the editor together with its undo history and the hidden
+  // password box, so that no copy of the notes or of the password stays in
+  // the controls' memory while the window is torn down.
+  virtual void wipeControls() = 0;
   // Outer size, frame included.
   virtual int windowWidth() = 0;
   virtual int windowHeight() = 0;
@@ -102,9 +111,12 @@ class MainEvents {
   virtual bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
-  // Windows asks whether the user may log off; true lets it.
+  // Windows asks whether the session may end (log-off, shutdown, or the
+  // restart manager closing the program); true lets it. Asked in any state,
+  // a box or modal window of ours open or not.
   virtual bool onQueryEndSession() = 0;
-  // The log-off or shutdown goes ahead (true) or was cancelled (false).
+  // The session ends (true) or the ending was cancelled (false). After a
+  // true the window ends the process as soon as this returns.
   virtual void onEndSession(bool ending) = 0;
 };
 

@@ -82,14 +82,11 @@ LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       onCloseMessage();
       return 0;
     case WM_QUERYENDSESSION:
-      // While a box of ours is open its question is unanswered: Windows waits.
-      if (!IsWindowEnabled(window_)) return FALSE;
+      // Answered in every state, a box or modal window of ours open too:
+      // the logic saves without waiting for it.
       return events_->onQueryEndSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      events_->onEndSession(w != FALSE);
-      // The session ends: leave now rather than live on hidden, holding the
-      // one-copy lock, should Windows not end the process itself.
-      if (w) DestroyWindow(window_);
+      onEndSessionMessage(w != FALSE);
       return 0;
     case WM_ACTIVATE:
       if (onActivate(LOWORD(w) != WA_INACTIVE)) return 0;
@@ -216,6 +213,15 @@ void MainWindowWin32::onCloseMessage() {
   if (events_->onClose()) DestroyWindow(window_);
 }
 
+// The process ends right here, from whatever message loop runs: a handler
+// waiting behind a box must not resume and write, and the program must not
+// live on hidden, holding the one-copy lock, when Windows leaves it running
+// (as after the restart manager's ENDSESSION_CLOSEAPP).
+void MainWindowWin32::onEndSessionMessage(bool ending) {
+  events_->onEndSession(ending);
+  if (ending) ExitProcess(0);
+}
+
 LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND control) {
   if (control == controls_[COVER]) {
     SetTextColor(dc, RGB(0, 0, 0));
@@ -314,6 +320,24 @@ void MainWindowWin32::setCaption(std::string_view text) { setWindowTextGbk(windo
 void MainWindowWin32::setWindowVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
 
 void MainWindowWin32::activateWindow() { SetForegroundWindow(window_); }
+
+// Wine 8 refuses the reason (error 120); Windows shows it on the log-off
+// screen. Nothing else depends on it, so a refusal is not reported.
+void MainWindowWin32::setShutdownBlockReason(std::string_view reason) {
+  ShutdownBlockReasonCreate(window_, toWide(reason).c_str());
+}
+
+void MainWindowWin32::clearShutdownBlockReason() { ShutdownBlockReasonDestroy(window_); }
+
+void MainWindowWin32::wipeControls() {
+  const HWND editor = controls_[EDITOR];
+  // Without ST_KEEPUNDO the replaced text is not kept as an undo step; the
+  // history of earlier edits is dropped after it.
+  SETTEXTEX empty{ST_DEFAULT, 1200};
+  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&empty), reinterpret_cast<LPARAM>(L""));
+  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  wipeEditBox(controls_[PASSWORD_BOX]);
+}
 
 int MainWindowWin32::windowWidth() {
   RECT r{};

@@ -32,6 +32,9 @@ class MainWindowWin32 final : public MainView {
   void setCaption(std::string_view text) override;
   void setWindowVisible(bool visible) override;
   void activateWindow() override;
+  void setShutdownBlockReason(std::string_view reason) override;
+  void clearShutdownBlockReason() override;
+  void wipeControls() override;
   int windowWidth() override;
   int windowHeight() override;
   void placeCover(int left, int top, int width, int height) override;
@@ -64,6 +67,7 @@ class MainWindowWin32 final : public MainView {
   void onSizeMessage();
   void onCommandMessage(WPARAM w);
   void onCloseMessage();
+  void onEndSessionMessage(bool ending);
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();
   void onIdleTimer();

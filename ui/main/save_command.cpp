@@ -51,7 +51,9 @@ SaveOutcome saveCurrentCategory(MainContext& ctx) {
 }
 
 void runSaveCommand(MainContext& ctx) {
-  switch (saveCurrentCategory(ctx)) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
+  switch (outcome) {
     case SaveOutcome::Saved:
       ctx.dialogs.showSavedNotice();
       return;

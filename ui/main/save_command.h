@@ -41,4 +41,11 @@ SaveOutcome saveCurrentCategory(MainContext& ctx);
 // saved notice, or says why nothing was saved.
 void runSaveCommand(MainContext& ctx);
 
+// Whether the notes shown are safe after a save: written, or nothing there
+// that needed writing. Only a failed write and notes the file cannot hold
+// leave them at risk.
+inline bool notesKept(SaveOutcome outcome) {
+  return outcome != SaveOutcome::Failed && outcome != SaveOutcome::Unholdable;
+}
+
 }  // namespace chengyu

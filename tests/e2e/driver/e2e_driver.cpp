@@ -384,23 +384,29 @@ void printVisible(Args args) {
   print(IsWindowVisible(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
 }
 
-void queryEndSession(Args args) {
-  const LRESULT answer =
-      send(anyWindow(args), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, parseMs(args, 1));
+// `why` is the lParam Windows gives: ENDSESSION_LOGOFF for a log-off, or
+// ENDSESSION_CLOSEAPP when the restart manager closes the program.
+void askEndSession(Args args, LPARAM why) {
+  const LRESULT answer = send(anyWindow(args), WM_QUERYENDSESSION, 0, why, parseMs(args, 1));
   print(answer ? L"1" : L"0");
 }
 
 // A program may end inside WM_ENDSESSION, before it answers: that is no failure.
-void endSession(Args args) {
+void tellEndSession(Args args, LPARAM why) {
   const bool ending = parseNumber(args[1], L"0 or 1") != 0;
   HWND window = anyWindow(args);
   LRESULT ignored = 0;
-  if (!trySend(window, WM_ENDSESSION, ending, ENDSESSION_LOGOFF, SEND_TIMEOUT_MS, ignored) &&
+  if (!trySend(window, WM_ENDSESSION, ending, why, SEND_TIMEOUT_MS, ignored) &&
       IsWindow(window)) {
     fail(L"the window did not answer WM_ENDSESSION within " + std::to_wstring(SEND_TIMEOUT_MS) +
          L" ms");
   }
 }
+
+void queryEndSession(Args args) { askEndSession(args, ENDSESSION_LOGOFF); }
+void endSession(Args args) { tellEndSession(args, ENDSESSION_LOGOFF); }
+void queryCloseApp(Args args) { askEndSession(args, ENDSESSION_CLOSEAPP); }
+void endCloseApp(Args args) { tellEndSession(args, ENDSESSION_CLOSEAPP); }
 
 // ---- Tree views of another process
 
@@ -722,6 +728,9 @@ constexpr Command COMMANDS[] = {
     {L"query-end-session", 1, 2, queryEndSession, L"WINDOW [MS]",
      L"ask it to let the user log off, print 1 or 0"},
     {L"end-session", 2, 2, endSession, L"WINDOW 0|1", L"tell it whether the session ends"},
+    {L"query-close-app", 1, 2, queryCloseApp, L"WINDOW [MS]",
+     L"as query-end-session, from the restart manager (ENDSESSION_CLOSEAPP)"},
+    {L"end-close-app", 2, 2, endCloseApp, L"WINDOW 0|1", L"as end-session, with ENDSESSION_CLOSEAPP"},
     {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]",
      L"run COMMAND, print \"MS TEXT\" of the saved notice"},
     {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
