@@ -118,10 +118,28 @@ start_program() { start_exe ChengyuNotebook.exe "$@"; }
 # and waits for the main window under its default caption.
 log_in() {
   start_program
+  enter_password "$1"
+}
+
+# enter_password PASSWORD: the login window of the program just started gets
+# PASSWORD; waits for the main window under its default caption.
+enter_password() {
   drv wait-window Login >/dev/null
   drv set-text Login 1102 "$1"
   drv click Login 1103
   drv wait-window 澄屿密码本地存储器 >/dev/null
+}
+
+# What the program says before the login about a dat.dll it cannot read.
+DAMAGED_DATA_FILE='数据文件 inc\\dat.dll 已损坏或无法读取，里面的笔记、设置和密码无法使用，登录密码暂时是程序启动时的小时数。原文件不会被覆盖：保存前会先把它原样保留在 bak 文件夹中（以 Damaged_ 开头）。'
+
+# log_in_past_damage PASSWORD: as log_in, for a dat.dll the program cannot
+# read: the box that says so comes first, and OK closes it.
+log_in_past_damage() {
+  start_program
+  drv wait-window 提示 >/dev/null
+  told "$DAMAGED_DATA_FILE"
+  enter_password "$1"
 }
 
 # start_exe NAME ARGS...: as start_program, for the program NAME in the run

@@ -25,7 +25,7 @@ step "a folder standing where dat.dll must go: the save fails"
 fresh_run_folder
 mkdir -p "$INC/dat.dll"
 hour=$(hour_now)
-log_in "$hour"
+log_in_past_damage "$hour"
 drv set-text "$MAIN" 1012 "notes that cannot be written"
 save_says 保存失败
 expect_dir "$INC/dat.dll"

@@ -30,11 +30,8 @@ cp "$INC/dat.dll" "$WORK/damaged"
 start_program
 drv wait-window 提示 >/dev/null
 expect_eq "no login window yet" 0 "$(drv visible Login 2>/dev/null || echo 0)"
-told '数据文件 inc\\dat.dll 已损坏或无法读取，里面的笔记、设置和密码无法使用，登录密码暂时是程序启动时的小时数。原文件不会被覆盖：保存前会先把它原样保留在 bak 文件夹中（以 Damaged_ 开头）。'
-drv wait-window Login >/dev/null
-drv set-text Login 1102 "$(hour_now)"
-drv click Login 1103
-drv wait-window "$MAIN" >/dev/null
+told "$DAMAGED_DATA_FILE"
+enter_password "$(hour_now)"
 
 step "three quick saves keep the damaged file and every version"
 for version in 1 2 3; do

@@ -148,8 +148,7 @@ step "a save that cannot be written says so; the old password still holds"
 fresh_run_folder
 mkdir -p "$INC/dat.dll"
 hour=$(hour_now)
-login "$hour"
-drv wait-window "$MAIN" >/dev/null
+log_in_past_damage "$hour"
 open_settings
 passwords "$hour" abcdef abcdef
 save_says 保存失败
