@@ -66,6 +66,12 @@ Names treeOf(const Names& categories) {
   return texts;
 }
 std::vector<std::string> snapshots(TestedMainWindow& w) { return w.files.listFiles(BAK); }
+// Every file but config.ini: what a change of the registry alone leaves as it was.
+Files besidesRegistry(const Files& files) {
+  Files rest = files;
+  rest.erase(CONFIG);
+  return rest;
+}
 // The data folder: dat.dll, config.ini and the category files.
 Files dataFiles(TestedMainWindow& w) {
   Files inc;
@@ -379,11 +385,7 @@ TEST(CategoryTree, AnAcceptedNameBecomesTheLastItemUnderTheRootAndIsRegistered) 
     EXPECT_EQ(listed(w), (Names{WORK, LIFE, name}));
     EXPECT_FALSE(w.files.files.count(fileOf(name)));
     // Only config.ini changed; the selection and the editor stayed.
-    Files after = w.files.files;
-    after.erase(CONFIG);
-    Files unchanged = before;
-    unchanged.erase(CONFIG);
-    EXPECT_EQ(after, unchanged);
+    EXPECT_EQ(besidesRegistry(w.files.files), besidesRegistry(before));
     EXPECT_EQ(w.view.currentItem, 2);
     EXPECT_EQ(w.view.editor, "typed, not saved");
     EXPECT_TRUE(w.dialogs.boxes.empty());
@@ -853,11 +855,7 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
     w.dialogs.answers = {Answer::Yes};
     w.app.onCommand(main_form::MENU_DELETE);
     EXPECT_EQ(listed(w), Names{WORK});
-    Files after = w.files.files;
-    after.erase(CONFIG);
-    Files unchanged = before;
-    unchanged.erase(CONFIG);
-    EXPECT_EQ(after, unchanged);
+    EXPECT_EQ(besidesRegistry(w.files.files), besidesRegistry(before));
   }
 }
 
@@ -874,11 +872,7 @@ TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {
   w.app.onCommand(main_form::MENU_RENAME);
 
   EXPECT_EQ(listed(w), Names{MAIL});
-  Files after = w.files.files;
-  after.erase(CONFIG);
-  Files unchanged = before;
-  unchanged.erase(CONFIG);
-  EXPECT_EQ(after, unchanged);
+  EXPECT_EQ(besidesRegistry(w.files.files), besidesRegistry(before));
 }
 
 // A hand-edited registry may list one file under two items: a name twice,
