@@ -33,7 +33,7 @@ std::string FormatTimeStamp(Clock& clock) {
 std::string backupName(std::string_view prefix, std::string_view stamp, int n) {
   std::string name = std::string(prefix) + std::string(stamp);
   if (n > 1) {
-    char suffix[8];
+    char suffix[16];
     std::snprintf(suffix, sizeof suffix, "_%02d", n);
     name += suffix;
   }
