@@ -13,13 +13,13 @@
 
 #include "fault_message.h"
 #include "fault_texts.h"
+#include "gbk_win32.h"
 #include "os_version.h"
 #include "reporting_turn.h"
 
 namespace chengyu {
 namespace {
 
-constexpr UINT GBK = 936;
 constexpr UINT FAULT_EXIT_CODE = 0xFFFFFFFF;  // -1
 constexpr bool PROCESS_64_BIT = sizeof(void*) == 8;
 constexpr int ADDRESS_DIGITS = static_cast<int>(sizeof(void*) * 2);
@@ -42,28 +42,6 @@ void releaseEmergencyReserve() {
 
 // ---- Texts for the box
 
-// The box must show whatever happens, so a character of the path that GBK
-// lacks becomes "?" here (storage, which must not lose one, refuses instead).
-std::string gbkForReport(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, "?", nullptr);
-  if (needed <= 0) return std::string(text.size(), '?');
-  std::string gbk(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, gbk.data(), needed, "?", nullptr);
-  return gbk;
-}
-
-std::wstring wideForBox(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int size = static_cast<int>(gbk.size());
-  const int needed = MultiByteToWideChar(GBK, 0, gbk.data(), size, nullptr, 0);
-  if (needed <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  MultiByteToWideChar(GBK, 0, gbk.data(), size, wide.data(), needed);
-  return wide;
-}
-
 // The full path of `module`'s file (nullptr: the program's).
 std::wstring moduleFileName(HMODULE module) {
   std::wstring path(MAX_PATH, L'\0');
@@ -85,7 +63,7 @@ std::string positionOfAddress(std::uintptr_t address) {
   HMODULE module = nullptr;
   const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
   if (!GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(address), &module)) return codePosition({}, address);
-  const std::string name = gbkForReport(splitProgramPath(moduleFileName(module)).fileName);
+  const std::string name = narrowToGbkForDisplay(splitProgramPath(moduleFileName(module)).fileName);
   return codePosition(name, address - reinterpret_cast<std::uintptr_t>(module));
 }
 
@@ -396,11 +374,11 @@ void installFaultReporter() {
 
 std::int32_t reportFault(std::int32_t code, std::string_view note) {
   const ProgramPath path = splitProgramPath(moduleFileName(nullptr));
-  const std::string directory = gbkForReport(path.directory);
-  const std::string fileName = gbkForReport(path.fileName);
+  const std::string directory = narrowToGbkForDisplay(path.directory);
+  const std::string fileName = narrowToGbkForDisplay(path.fileName);
   const std::string message = composeFaultMessage(
       {code, note, directory, fileName, osIndex(), wordSizeName(PROCESS_64_BIT, isWow64())});
-  MessageBoxW(nullptr, wideForBox(message).c_str(), wideForBox(fault_texts::TITLE).c_str(),
+  MessageBoxW(nullptr, widenGbkForDisplay(message).c_str(), widenGbkForDisplay(fault_texts::TITLE).c_str(),
               MB_OK | MB_ICONHAND | MB_TASKMODAL);
   return 1;
 }

@@ -8,42 +8,53 @@
 
 namespace chengyu {
 namespace {
-constexpr UINT GBK = 936;
-}
 
-std::optional<std::wstring> widenGbk(std::string_view gbk) {
-  if (gbk.empty()) return std::wstring();
-  if (gbk.size() > INT_MAX) return std::nullopt;
-  const int size = static_cast<int>(gbk.size());
-  const int needed = MultiByteToWideChar(GBK, MB_ERR_INVALID_CHARS, gbk.data(), size, nullptr, 0);
+// The two calls every conversion makes: one for the size, one into a result
+// made in place, so that no moved-from copy is left behind (the text may be
+// notes or a password). `convert(out, room)` returns the units written, or
+// with no room the units needed; 0 is failure, and what was converted of a
+// failed text is wiped.
+template <typename Text, typename Convert>
+std::optional<Text> convertTwice(std::size_t inputSize, Convert convert) {
+  if (inputSize == 0) return Text();
+  if (inputSize > INT_MAX) return std::nullopt;
+  const int needed = convert(nullptr, 0);
   if (needed <= 0) return std::nullopt;
-  // Made in place, so that no moved-from copy is left behind: the text may
-  // be notes or a password, and what was converted of it is wiped on failure.
-  std::optional<std::wstring> wide(std::in_place, static_cast<std::size_t>(needed), L'\0');
-  if (MultiByteToWideChar(GBK, MB_ERR_INVALID_CHARS, gbk.data(), size, wide->data(), needed) != needed) {
-    wipe(*wide);
+  std::optional<Text> result(std::in_place, static_cast<std::size_t>(needed), typename Text::value_type{});
+  if (convert(result->data(), needed) != needed) {
+    wipe(*result);
     return std::nullopt;
   }
-  return wide;
+  return result;
 }
+
+std::optional<std::wstring> widen(std::string_view gbk, DWORD flags) {
+  return convertTwice<std::wstring>(gbk.size(), [&](wchar_t* out, int room) {
+    return MultiByteToWideChar(GBK_CODE_PAGE, flags, gbk.data(), static_cast<int>(gbk.size()), out, room);
+  });
+}
+
+}  // namespace
+
+std::optional<std::wstring> widenGbk(std::string_view gbk) { return widen(gbk, MB_ERR_INVALID_CHARS); }
+
+std::wstring widenGbkForDisplay(std::string_view gbk) { return widen(gbk, 0).value_or(std::wstring()); }
 
 std::optional<std::string> narrowToGbk(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  if (text.size() > INT_MAX) return std::nullopt;
-  const int size = static_cast<int>(text.size());
-  BOOL lossy = FALSE;
-  const int needed =
-      WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &lossy);
-  if (needed <= 0 || lossy) return std::nullopt;
-  std::optional<std::string> gbk(std::in_place, static_cast<std::size_t>(needed), '\0');
-  lossy = FALSE;
-  if (WideCharToMultiByte(GBK, WC_NO_BEST_FIT_CHARS, text.data(), size, gbk->data(), needed, nullptr,
-                          &lossy) != needed ||
-      lossy) {
-    wipe(*gbk);
-    return std::nullopt;
-  }
-  return gbk;
+  return convertTwice<std::string>(text.size(), [&](char* out, int room) {
+    BOOL lossy = FALSE;
+    const int written = WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, text.data(),
+                                            static_cast<int>(text.size()), out, room, nullptr, &lossy);
+    return lossy ? 0 : written;
+  });
+}
+
+std::string narrowToGbkForDisplay(std::wstring_view text) {
+  const auto gbk = convertTwice<std::string>(text.size(), [&](char* out, int room) {
+    return WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out,
+                               room, "?", nullptr);
+  });
+  return gbk.value_or(std::string(text.size(), '?'));
 }
 
 }  // namespace chengyu

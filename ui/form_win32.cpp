@@ -9,7 +9,6 @@
 namespace chengyu::win32 {
 namespace {
 
-constexpr UINT GBK = 936;
 
 struct Created {
   const wchar_t* className;
@@ -71,14 +70,7 @@ NONCLIENTMETRICSW messageMetrics(int dpi) {
 
 }  // namespace
 
-std::wstring toWide(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int size = static_cast<int>(gbk.size());
-  const int needed = MultiByteToWideChar(GBK, 0, gbk.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(needed > 0 ? needed : 0), L'\0');
-  if (needed > 0) MultiByteToWideChar(GBK, 0, gbk.data(), size, wide.data(), needed);
-  return wide;
-}
+std::wstring toWide(std::string_view gbk) { return widenGbkForDisplay(gbk); }
 
 std::optional<std::string> windowTextGbk(HWND window) {
   const int length = GetWindowTextLengthW(window);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "text.h"
+
 namespace chengyu::testing {
 
 std::vector<std::string_view> editorCharacters(std::string_view gbk) {
   std::vector<std::string_view> characters;
   for (std::size_t i = 0; i < gbk.size();) {
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    const bool pair = i + 1 < gbk.size() &&
-                      ((byte == '\r' && gbk[i + 1] == '\n') || (byte >= 0x81 && byte <= 0xFE));
+    const bool pair = i + 1 < gbk.size() && ((gbk[i] == '\r' && gbk[i + 1] == '\n') || startsCodePage936Pair(gbk[i]));
     const std::size_t length = pair ? 2 : 1;
     characters.push_back(gbk.substr(i, length));
     i += length;

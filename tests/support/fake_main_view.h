@@ -141,7 +141,7 @@ class FakeMainView final : public MainView {
 };
 
 // The editor's characters as they count for positions: a CR LF pair, a GBK
-// double-byte character (lead byte 0x81 to 0xFE) or a single byte, each one.
+// double-byte character (as code page 936 reads them) or a single byte, each one.
 std::vector<std::string_view> editorCharacters(std::string_view gbk);
 
 }  // namespace chengyu::testing
