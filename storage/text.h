@@ -4,6 +4,12 @@
 // as the files hold them. Characters are stepped over the way the stored
 // files were always read: a byte of 0x80 or above and the byte after it form
 // one character, whatever they are.
+//
+// "Unholdable", in the results of writes and inputs throughout the program,
+// names a text the files cannot keep as it is: one with a character code
+// page 936 lacks, or one that would not read back as itself (a record field
+// holding the field separator, a category name holding "=" or "["). Nothing
+// is written for it, and the user is told; nothing is ever dropped silently.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 #include "settings_window.h"
 
 #include "save_command.h"
-#include "snapshots.h"
 #include "state_storage.h"
 #include "store_record.h"
 #include "texts.h"
