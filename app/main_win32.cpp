@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "application.h"
+#include "main_window_handlers.h"
 #include "closing.h"
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
@@ -143,10 +143,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::Win32Dialogs dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
-  Application application(ctx, login, *folderLock, *runDirGbk);
+  MainWindowHandlers handlers(ctx, login, *folderLock, *runDirGbk);
 
-  if (!window.create(application)) return 0;
-  if (application.folderOwnedElsewhere()) {
+  if (!window.create(handlers)) return 0;
+  if (handlers.folderOwnedElsewhere()) {
     // Told before the window goes: its destruction posts the quit message,
     // which would end the box at once.
     leaveToOwningCopy(name, window.handle());
@@ -159,7 +159,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   ShowWindow(window.handle(), SW_SHOW);
   UpdateWindow(window.handle());
-  if (!application.onFirstActivate()) {
+  if (!handlers.onFirstActivate()) {
     // Cancelled: the window goes without its close handling, nothing saved.
     DestroyWindow(window.handle());
     return 0;

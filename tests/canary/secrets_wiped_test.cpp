@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "app_state.h"
-#include "application.h"
+#include "main_window_handlers.h"
 #include "cipher.h"
 #include "closing.h"
 #include "fake_dialogs.h"
@@ -87,7 +87,7 @@ struct ProgramRun {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  Application app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
 
   void startAndLogIn(std::string_view password) {
     app.onCreate();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_state.h"
-#include "application.h"
+#include "main_window_handlers.h"
 #include "categories.h"
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
@@ -42,7 +42,7 @@ struct TestedMainWindow {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  Application app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
 
   TestedMainWindow() { view.events = &app; }
 

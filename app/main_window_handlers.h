@@ -12,9 +12,9 @@
 
 namespace chengyu {
 
-class Application final : public MainEvents {
+class MainWindowHandlers final : public MainEvents {
  public:
-  Application(MainContext ctx, LoginGate& login, FolderLock& folderLock, std::string runDir)
+  MainWindowHandlers(MainContext ctx, LoginGate& login, FolderLock& folderLock, std::string runDir)
       : ctx_(ctx), login_(login), folderLock_(folderLock), runDir_(std::move(runDir)) {}
 
   // True when the creation handler found the data folder owned by another

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "main_window_handlers.h"
 
 #include "category_tree.h"
 #include "closing.h"
@@ -11,16 +11,16 @@
 
 namespace chengyu {
 
-void Application::onCreate() { folderOwnedElsewhere_ = !startUp(ctx_, folderLock_, runDir_); }
+void MainWindowHandlers::onCreate() { folderOwnedElsewhere_ = !startUp(ctx_, folderLock_, runDir_); }
 
-bool Application::onFirstActivate() {
+bool MainWindowHandlers::onFirstActivate() {
   unlocked_ = firstActivation(ctx_, login_);
   return unlocked_;
 }
 
-void Application::onSize() { fitToWindow(ctx_.view); }
+void MainWindowHandlers::onSize() { fitToWindow(ctx_.view); }
 
-void Application::onCommand(int id) {
+void MainWindowHandlers::onCommand(int id) {
   using namespace main_form;
   switch (id) {
     case SEARCH:
@@ -57,11 +57,11 @@ void Application::onCommand(int id) {
   }
 }
 
-bool Application::onTreeSelectionChanging(int newIndex) { return leaveCategory(ctx_, newIndex); }
+bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCategory(ctx_, newIndex); }
 
-void Application::onTreeSelectionChanged() { switchCategory(ctx_); }
+void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
-bool Application::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
+bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();
@@ -72,16 +72,16 @@ bool Application::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
   return true;
 }
 
-bool Application::onClose() { return closeMainWindow(ctx_); }
+bool MainWindowHandlers::onClose() { return closeMainWindow(ctx_); }
 
-bool Application::onQueryEndSession() {
+bool MainWindowHandlers::onQueryEndSession() {
   // While still locked there is nothing to save: the editor was never shown.
   if (!unlocked_) return true;
   hiddenForSession_ = saveForEndOfSession(ctx_);
   return hiddenForSession_;
 }
 
-void Application::onEndSession(bool ending) {
+void MainWindowHandlers::onEndSession(bool ending) {
   if (ending) {
     wipeForEndOfSession(ctx_);
     return;
