@@ -33,6 +33,8 @@ check "quote, backslash and line breaks are escaped" \
   $'[t]\nMARKS "a\\"b\\\\c\\r\\n"\n' 0 'MARKS = "a\"b\\c\r\n";'
 check "a name stands for the text above it" \
   $'[t]\nWHERE "x.example"\nVISIT "去 " WHERE\n' 0 'VISIT = "\xc8\xa5 x.example";'
+check "tabs separate like blanks, on a row and where it goes on" \
+  $'[t]\nTABBED\t"a"\n\t"b"\t# note\n' 0 '// "ab": note'
 check "a character GBK cannot hold" \
   $'[t]\nFINE "好"\nSMILE "笑😀"\n' 1 'table.txt:3: SMILE: "😀" cannot be written in GBK'
 check "an escape the table does not know" \

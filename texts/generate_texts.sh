@@ -31,6 +31,7 @@ row_note=""
 row_line=0
 row_pieces=0
 line_no=0
+after_heading=0
 
 fail() {
   echo "$table:$1: $2" >&2
@@ -71,7 +72,7 @@ read_pieces() {
   while ((at < ${#text})); do
     c=${text:at:1}
     case $c in
-      ' ') ((at += 1)) ;;
+      ' ' | $'\t') ((at += 1)) ;;
       '#')
         row_note=${text:at+1}
         row_note=${row_note# }
@@ -159,6 +160,15 @@ finish_row() {
   header[$group]+=$'\n'"inline constexpr std::string_view $row_name = $(literal_from_hex "$hex");"$'\n'
   catalog+="    {\"$group::$row_name\", $group::$row_name},"$'\n'
   row_name=""
+  after_heading=0
+}
+
+# A ## line as a comment in the header; a blank line before a heading's first line.
+add_heading() {
+  [[ -n $group ]] || fail "$line_no" "a heading before any [group]"
+  if ((after_heading == 0)); then header[$group]+=$'\n'; fi
+  header[$group]+="//${1#\#\#}"$'\n'
+  after_heading=1
 }
 
 start_row() {
@@ -178,13 +188,14 @@ while IFS= read -r line || [[ -n $line ]]; do
   ((line_no += 1))
   line=${line%$'\r'}
   case $line in
-    ' '*) [[ -n $row_name ]] || fail "$line_no" "an indented line that follows no text"; read_pieces "$line" ;;
+    [' '$'\t']*) [[ -n $row_name ]] || fail "$line_no" "an indented line that follows no text"; read_pieces "$line" ;;
     '') finish_row ;;
-    '##'*) finish_row; [[ -n $group ]] || fail "$line_no" "a heading before any [group]"; header[$group]+=$'\n'"//${line#\#\#}"$'\n' ;;
+    '##'*) finish_row; add_heading "$line" ;;
     '#'*) finish_row ;;
     '['*']')
       finish_row
       group=${line:1:-1}
+      after_heading=0
       [[ $group =~ ^[a-z_]+$ ]] || fail "$line_no" "[$group] is no group name (lower case letters and _)"
       groups+=("$group")
       ;;
