@@ -127,8 +127,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // cannot hold them either.
   const auto runDirGbk = narrowToGbk(runDir);
   if (!runDirGbk) {
-    MessageBoxW(nullptr, L"程序所在文件夹的名称含有无法处理的字符，请把程序移到其他文件夹后再运行。", L"提示",
-                MB_ICONINFORMATION | MB_OK);
+    MessageBoxW(nullptr, win32::toWide(texts::FOLDER_NAME_UNHOLDABLE).c_str(),
+                win32::toWide(texts::NOTICE_CAPTION).c_str(), MB_ICONINFORMATION | MB_OK);
     return 0;
   }
 

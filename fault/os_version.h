@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fault_texts.h"
+
 namespace chengyu {
 
 // The Windows names the fault message uses, indexed by osIndex, as GBK
 // bytes. Index 0 is "未知" (unknown), for every system the table does not
 // know, newer ones included.
 inline constexpr std::array<std::string_view, 10> OS_NAME_TABLE = {
-    "\xCE\xB4\xD6\xAA",  // 未知
+    fault_texts::OS_UNKNOWN,
     "Win95", "Win98", "WinME", "WinNT", "Win2000", "WinXP", "Win2003", "Vista", "Win7",
 };
 

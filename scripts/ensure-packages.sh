@@ -4,8 +4,9 @@
 # Safe to run again: packages already installed are left alone.
 set -euo pipefail
 
-# Compilers and build tools for the native and both Windows builds.
-BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686)
+# Compilers and build tools for the native and both Windows builds; bash and
+# libc-bin's iconv write the fixed texts as GBK (texts/generate_texts.sh).
+BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin)
 # The native tests: clang with its sanitizer and libFuzzer runtimes,
 # GoogleTest, Google Benchmark, and OpenSSL as the reference DES.
 TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev)

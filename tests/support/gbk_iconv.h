@@ -1,5 +1,5 @@
-// GBK and UTF-8 through the C library's own converter, so that tests hold
-// the program's hand-written GBK bytes against Chinese written as it reads.
+// GBK and UTF-8 through the C library's own converter, so that tests can write
+// the GBK bytes they expect as Chinese, as a person reads them.
 #pragma once
 
 #include <iconv.h>

@@ -1,6 +1,6 @@
 // The fault reporter's portable part: the message as the box shows it, the
 // notes, the Windows-version table from given words, the word size, the
-// turn that keeps a second fault from being reported, and the GBK texts.
+// turn that keeps a second fault from being reported, and the Windows names.
 //
 // Texts go in and come out as GBK, the form the reporter composes in; the
 // cases are written in Chinese and converted with the C library's iconv, so
@@ -17,7 +17,6 @@
 
 #include "fault_message.h"
 #include "gbk_iconv.h"
-#include "fault_texts.h"
 #include "os_version.h"
 #include "reporting_turn.h"
 
@@ -349,53 +348,15 @@ TEST(ReportingTurn, ThreadsFaultingAtOnceGetOneReport) {
 
 // ---- Texts
 
-#define TEXT(name, utf8Text) {#name, name, utf8Text}
-
-TEST(FaultTexts, EveryGbkTextSpellsItsChinese) {
-  using namespace fault_texts;
-  const struct {
-    const char* name;
-    std::string_view gbk;
-    const char* utf8;
-  } cases[] = {
-      TEXT(TITLE, "程序出现了故障，请联系技术支持"),
-      TEXT(SUPPORT_LABEL, "技术支持:   "),
-      TEXT(SUPPORT_ADDRESS, "https://chengyu.example/support"),
-      TEXT(MISSING_EXPORT_BEFORE, "无法找到指定DLL库文件中的输出命令“"),
-      TEXT(MISSING_EXPORT_AFTER, "”"),
-      TEXT(UNCAUGHT_CPP_EXCEPTION, "未处理的C++异常"),
-      TEXT(ABNORMAL_TERMINATION, "程序异常终止"),
-      TEXT(OUT_OF_MEMORY, "内存不足"),
-      TEXT(COLON, "："),
-      TEXT(ACCESS_VIOLATION, "内存访问冲突"),
-      TEXT(READING_ADDRESS, "读取地址 "),
-      TEXT(WRITING_ADDRESS, "写入地址 "),
-      TEXT(EXECUTING_ADDRESS, "执行地址 "),
-      TEXT(IN_PAGE_ERROR, "页面读取错误"),
-      TEXT(STACK_OVERFLOW, "栈溢出"),
-      TEXT(DIVIDE_BY_ZERO, "整数除以零"),
-      TEXT(INTEGER_OVERFLOW, "整数溢出"),
-      TEXT(FLOAT_ERROR, "浮点运算错误"),
-      TEXT(ILLEGAL_INSTRUCTION, "非法指令"),
-      TEXT(PRIVILEGED_INSTRUCTION, "特权指令"),
-      TEXT(MISALIGNED_DATA, "数据未对齐"),
-      TEXT(ARRAY_BOUNDS, "数组越界"),
-      TEXT(BREAKPOINT, "断点"),
-      TEXT(HEAP_CORRUPTION, "堆损坏"),
-      TEXT(UNKNOWN_EXCEPTION, "未处理的系统异常"),
-      TEXT(UNKNOWN_PLACE, "位置不明"),
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(utf8(c.gbk), std::optional<std::string>(c.utf8)) << c.name;
-  }
+// The fault texts themselves are held against their checked bytes with the
+// program's other texts (texts_test.cpp); this is the table of names.
+TEST(FaultTexts, OsNameTableSpellsItsNames) {
   const char* const names[] = {"未知", "Win95", "Win98", "WinME", "WinNT", "Win2000", "WinXP", "Win2003", "Vista", "Win7"};
   ASSERT_EQ(std::size(names), OS_NAME_TABLE.size());
   for (std::size_t i = 0; i < OS_NAME_TABLE.size(); ++i) {
     EXPECT_EQ(utf8(OS_NAME_TABLE[i]), std::optional<std::string>(names[i])) << "OS_NAME_TABLE[" << i << "]";
   }
 }
-
-#undef TEXT
 
 }  // namespace
 }  // namespace chengyu
