@@ -14,6 +14,8 @@ namespace {
 // What MessageBoxTimeout answers when the time ran out.
 constexpr int TIMED_OUT = 32000;
 
+// ---- The box the program requires: bound by name, closing after its time
+
 class Win32SystemLibraries final : public SystemLibraries {
  public:
   Library load(std::string_view name) override { return loadSystemLibrary(toWide(name)); }
@@ -66,7 +68,7 @@ class UntimedBoxCloser {
   }
 
  private:
-  // Beside the system's timer, whatever number it uses.
+  // A number of our own, so as not to replace a timer the box sets itself.
   static constexpr UINT_PTR CLOSE_TIMER = 0x4E6F7465;
 
   // A hook procedure is given no context: this names the notice whose box is
