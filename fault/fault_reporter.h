@@ -17,8 +17,12 @@
 // and runs nothing else: when that is the window thread, the program's
 // windows get no messages meanwhile, so none of their handlers can run (or
 // save) on top of the fault; and a thread that overflowed its stack can
-// still report. A fault raised while a report is under way is never
-// reported again (see reporting_turn.h).
+// still report. That thread, the event it waits for and a memory reserve are
+// made by installFaultReporter, so that a fault creates nothing and
+// allocates nothing: it records what it knows, hands the reserve back to the
+// heap (the message is composed from it when memory has run out), signals
+// and waits. A fault raised while a report is under way is never reported
+// again (see reporting_turn.h).
 // While the box is up, the visible top-level windows of the thread that
 // called installFaultReporter (the window thread) are disabled, as a
 // task-modal box disables those of its own thread: no input reaches them.
@@ -31,7 +35,10 @@
 
 namespace chengyu {
 
-// Call it on the thread that will run the program's windows.
+// Call it on the thread that will run the program's windows, before any
+// other thread exists. That thread becomes a fiber for the run (it switches
+// to a fiber of the reporter's when it faults); it returns once the box's
+// thread is running.
 void installFaultReporter();
 
 // Shows the fault message for `code` and `note` (GBK: the error's message,

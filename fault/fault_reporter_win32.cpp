@@ -26,18 +26,31 @@ constexpr int ADDRESS_DIGITS = static_cast<int>(sizeof(void*) * 2);
 
 ReportingTurn turn;
 
-// The thread that runs the program's windows: the one that installed the
-// reporter.
-DWORD windowThread = 0;
+// What the fault path needs, made when the reporter is installed, so that a
+// fault only records its facts, signals and waits: creating a thread or a
+// fiber, or allocating, can fail or hang just when the process is in
+// trouble (memory gone, stack used up).
+struct Prepared {
+  // The thread that runs the program's windows: the one that installed the
+  // reporter.
+  DWORD windowThread = 0;
+  // The box's thread waits for this event from the start.
+  HANDLE reportDue = nullptr;
+  HANDLE boxThread = nullptr;
+  // A fiber with a stack of its own that disables the windows when the
+  // window thread faults (see disableOnFreshStack).
+  void* disablingFiber = nullptr;
+  // Room for the report once memory has run out: handed back to the heap
+  // first thing on the fault path.
+  void* reserve = nullptr;
+};
+Prepared prepared;
 
-// Room for the report once memory has run out: handed back to the heap just
-// before a failed allocation is reported.
 constexpr std::size_t EMERGENCY_RESERVE_BYTES = 256 * 1024;
-void* emergencyReserve = nullptr;
 
 void releaseEmergencyReserve() {
-  std::free(emergencyReserve);
-  emergencyReserve = nullptr;
+  std::free(prepared.reserve);
+  prepared.reserve = nullptr;
 }
 
 // ---- Texts for the box
@@ -89,20 +102,9 @@ BOOL CALLBACK disableWindow(HWND window, LPARAM fromOtherThread) {
 }
 
 void disableProgramWindows() {
-  if (!windowThread) return;
-  const bool fromOtherThread = GetCurrentThreadId() != windowThread;
-  EnumThreadWindows(windowThread, disableWindow, fromOtherThread);
-}
-
-struct FiberCall {
-  void (*work)();
-  void* back;
-};
-
-VOID CALLBACK runFiberCall(void* parameter) {
-  const auto& call = *static_cast<const FiberCall*>(parameter);
-  call.work();
-  SwitchToFiber(call.back);
+  if (!prepared.windowThread) return;
+  const bool fromOtherThread = GetCurrentThreadId() != prepared.windowThread;
+  EnumThreadWindows(prepared.windowThread, disableWindow, fromOtherThread);
 }
 
 // GetCurrentFiber, read from the thread information block as the system's
@@ -118,19 +120,31 @@ void* currentFiber() {
   return fiber;
 }
 
-// Runs `work` on this thread, on a stack of its own: after a stack overflow
-// the faulting thread has too little left for the window functions (Wine
-// ends a process whose exception filter overflows again). Without the
-// memory for that stack the work is left undone.
-void onFreshStack(void (*work)()) {
-  const bool wasFiber = IsThreadAFiber();
-  FiberCall call{work, wasFiber ? currentFiber() : ConvertThreadToFiber(nullptr)};
-  if (!call.back) return;
-  if (void* const fresh = CreateFiber(0, runFiberCall, &call)) {
-    SwitchToFiber(fresh);
-    DeleteFiber(fresh);
+// The fiber the window thread ran when it faulted, to go back to.
+void* faultingFiber = nullptr;
+
+VOID CALLBACK disableAndGoBack(void*) {
+  for (;;) {  // a fiber must never return; it runs once, the process ends after
+    disableProgramWindows();
+    SwitchToFiber(faultingFiber);
   }
-  if (!wasFiber) ConvertFiberToThread();
+}
+
+// The window thread disables its windows on a stack of its own: after a
+// stack overflow it has too little left for the window functions (Wine ends
+// a process whose exception filter overflows again). Without the fiber,
+// which installFaultReporter could not make, the work is left undone.
+void disableOnFreshStack() {
+  if (!prepared.disablingFiber || !IsThreadAFiber()) return;
+  faultingFiber = currentFiber();
+  SwitchToFiber(prepared.disablingFiber);
+}
+
+// Only a fiber can switch to another, so the window thread becomes one here
+// and stays one for the run; nothing else of the program minds.
+void prepareDisablingFiber() {
+  if (!IsThreadAFiber() && !ConvertThreadToFiber(nullptr)) return;
+  prepared.disablingFiber = CreateFiber(0, disableAndGoBack, nullptr);
 }
 
 // ---- Reporting
@@ -151,10 +165,31 @@ void showReport(const PendingReport& pending) {
   reportFault(pending.code, pending.makeNote(pending.facts));
 }
 
-DWORD WINAPI showOnOwnThread(void* parameter) {
-  turn.setBoxThread(GetCurrentThreadId());
-  showReport(*static_cast<const PendingReport*>(parameter));
+// Written by the faulting thread before it sets reportDue.
+PendingReport pendingReport;
+
+DWORD WINAPI waitThenShow(void* started) {
+  SetEvent(static_cast<HANDLE>(started));
+  WaitForSingleObject(prepared.reportDue, INFINITE);
+  showReport(pendingReport);
   return 0;
+}
+
+// The thread is running before the reporter counts as installed: a thread
+// that has yet to start still needs the loader and memory for that, which a
+// fault may have taken.
+void prepareBoxThread() {
+  prepared.reportDue = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (prepared.reportDue && started) {
+    DWORD id = 0;
+    prepared.boxThread = CreateThread(nullptr, 0, waitThenShow, started, 0, &id);
+    if (prepared.boxThread) {
+      turn.setBoxThread(id);
+      WaitForSingleObject(started, INFINITE);
+    }
+  }
+  if (started) CloseHandle(started);
 }
 
 // Ends the process with exit code -1 at once: no exit routine, no static
@@ -173,21 +208,29 @@ DWORD WINAPI showOnOwnThread(void* parameter) {
 [[noreturn]] void passOn() { std::abort(); }
 
 [[noreturn]] void reportAndEnd(PendingReport pending) {
-  pending.onWindowThread = GetCurrentThreadId() == windowThread;
-  if (pending.onWindowThread) onFreshStack(disableProgramWindows);
-  if (const HANDLE thread = CreateThread(nullptr, 0, showOnOwnThread, &pending, 0, nullptr)) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+  pending.onWindowThread = GetCurrentThreadId() == prepared.windowThread;
+  if (pending.onWindowThread) disableOnFreshStack();
+  pendingReport = pending;
+  if (prepared.boxThread && SetEvent(prepared.reportDue)) {
+    WaitForSingleObject(prepared.boxThread, INFINITE);
   } else {
-    showReport(pending);  // no thread to be had: report here
+    showReport(pendingReport);  // no box thread to be had: report here
   }
   endProcess();
+}
+
+// The turn for a fault, on the faulting thread; the thread that gets to
+// report hands the reserve back to the heap before anything else.
+ReportingTurn::Answer takeTurn() {
+  const ReportingTurn::Answer answer = turn.take(GetCurrentThreadId());
+  if (answer == ReportingTurn::Answer::Report) releaseEmergencyReserve();
+  return answer;
 }
 
 // Takes the turn for a fault raised by C++ code; returns when this thread
 // reports.
 void takeTurnForCpp() {
-  switch (turn.take(GetCurrentThreadId())) {
+  switch (takeTurn()) {
     case ReportingTurn::Answer::Report: return;
     case ReportingTurn::Answer::PassOn: passOn();
     case ReportingTurn::Answer::Wait: waitForTheReport();
@@ -223,7 +266,7 @@ bool isGccUnwinding(const EXCEPTION_RECORD& record) {
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
   if (isGccUnwinding(record)) return EXCEPTION_CONTINUE_EXECUTION;
-  switch (turn.take(GetCurrentThreadId())) {
+  switch (takeTurn()) {
     case ReportingTurn::Answer::Report: break;
     case ReportingTurn::Answer::PassOn: return EXCEPTION_CONTINUE_SEARCH;  // the system's own crash handling
     case ReportingTurn::Answer::Wait: waitForTheReport();
@@ -237,16 +280,19 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
 
 // ---- C++: std::terminate and the new handler
 
+// `what` points into the exception, which lives on: the terminating thread
+// never leaves its handler.
 struct TerminateFacts {
   TerminateCause cause = TerminateCause::NoException;
-  std::string what;
+  std::string_view what;
 };
 
+// Rethrows the exception being handled as it is, where rethrow_exception
+// would allocate a copy.
 TerminateFacts currentExceptionFacts() {
-  const std::exception_ptr current = std::current_exception();
-  if (!current) return {};
+  if (!std::current_exception()) return {};
   try {
-    std::rethrow_exception(current);
+    throw;
   } catch (const std::bad_alloc&) {
     return {TerminateCause::AllocationFailure, {}};
   } catch (const std::exception& e) {
@@ -264,7 +310,6 @@ std::string terminateNote(const void* facts) {
 [[noreturn]] void onTerminate() {
   takeTurnForCpp();
   const TerminateFacts facts = currentExceptionFacts();
-  if (facts.cause == TerminateCause::AllocationFailure) releaseEmergencyReserve();
   reportAndEnd({0, terminateNote, &facts});
 }
 
@@ -276,7 +321,6 @@ std::string allocationNote(const void*) {
 // throwing std::bad_alloc through code that never expects it.
 void onAllocationFailure() {
   takeTurnForCpp();
-  releaseEmergencyReserve();
   reportAndEnd({0, allocationNote, nullptr});
 }
 
@@ -362,8 +406,10 @@ HMODULE loadKernel32() {
 }  // namespace
 
 void installFaultReporter() {
-  windowThread = GetCurrentThreadId();
-  emergencyReserve = std::malloc(EMERGENCY_RESERVE_BYTES);
+  prepared.windowThread = GetCurrentThreadId();
+  prepared.reserve = std::malloc(EMERGENCY_RESERVE_BYTES);
+  prepareBoxThread();
+  prepareDisablingFiber();
   // Keeps room on this thread's stack for the filter after a stack overflow.
   ULONG stackGuarantee = 64 * 1024;
   SetThreadStackGuarantee(&stackGuarantee);

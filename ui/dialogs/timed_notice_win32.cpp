@@ -1,11 +1,11 @@
 #include "timed_notice_win32.h"
 
 #include <string>
-#include <vector>
 
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
 #include "form_win32.h"
+#include "function_by_name.h"
 #include "system_library_win32.h"
 
 namespace chengyu::win32 {
@@ -13,6 +13,8 @@ namespace {
 
 // What MessageBoxTimeout answers when the time ran out.
 constexpr int TIMED_OUT = 32000;
+
+// ---- The box the program requires: bound by name, closing after its time
 
 class Win32SystemLibraries final : public SystemLibraries {
  public:
@@ -26,7 +28,8 @@ class Win32SystemLibraries final : public SystemLibraries {
 
 using MessageBoxTimeoutFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT, WORD, DWORD);
 
-// The W twin: our texts reach the box as UTF-16, whatever the system's code page.
+// The one binding kept for the run. The W twin: our texts reach the box as
+// UTF-16, whatever the system's code page.
 FunctionByName messageBoxTimeout{"MessageBoxTimeoutW"};
 
 MessageBoxTimeoutFunction boundMessageBoxTimeout() {
@@ -36,66 +39,74 @@ MessageBoxTimeoutFunction boundMessageBoxTimeout() {
   return reinterpret_cast<MessageBoxTimeoutFunction>(address);
 }
 
-// Our own end of the notices that are open on this thread, innermost last: a
-// notice has no owner, so the window that showed it can show another one
-// meanwhile. A CBT hook, set while any notice is open, ties each new box to
-// the notice being opened; the notice's timer then ends that box.
-struct OpenNotice {
-  UINT_PTR timer = 0;
-  HWND box = nullptr;
-};
-std::vector<OpenNotice> openNotices;
-HHOOK creationHook = nullptr;
-
-bool isDialogBox(HWND window) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  return std::wstring_view(name) == L"#32770";
-}
-
-LRESULT CALLBACK watchCreation(int code, WPARAM w, LPARAM l) {
-  if (code == HCBT_CREATEWND && !openNotices.empty() && !openNotices.back().box) {
-    const auto window = reinterpret_cast<HWND>(w);
-    const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(l);
-    if (!(create->lpcs->style & WS_CHILD) && isDialogBox(window)) openNotices.back().box = window;
-  }
-  return CallNextHookEx(creationHook, code, w, l);
-}
-
-void CALLBACK endNotice(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  for (const OpenNotice& notice : openNotices) {
-    if (notice.timer == timer && notice.box && IsWindow(notice.box)) EndDialog(notice.box, TIMED_OUT);
-  }
-}
-
-// Watches one notice from before its box exists until the box has gone.
-class NoticeWatch {
+// ---- Wine's untimed box
+//
+// Why a notice has two ways to close: the program requires the system's own
+// timed box (bound by name above), which on Windows ends itself after its
+// time. Wine 8's MessageBoxTimeoutW ignores the timeout and would wait for a
+// click for ever, so each notice also gives its box a timer of ours with the
+// same time. Where the system's timer works, whichever fires first ends the
+// box with the same answer, and ours goes with the box.
+//
+// The box is created inside the bound function, out of our reach: a CBT hook
+// of the notice sees it being created and sets the timer on it. A notice has
+// no owner, so the window that showed it can show another meanwhile; each
+// box is bound by the notice opened just before it, before anything else can
+// run on this thread.
+class UntimedBoxCloser {
  public:
-  explicit NoticeWatch(int timeoutMs) {
-    if (openNotices.empty()) {
-      creationHook = SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId());
-    }
-    const UINT_PTR timer = timeoutMs > 0 ? SetTimer(nullptr, 0, static_cast<UINT>(timeoutMs), endNotice) : 0;
-    openNotices.push_back({timer, nullptr});
+  explicit UntimedBoxCloser(int timeoutMs) : timeoutMs_(timeoutMs) {
+    if (timeoutMs_ <= 0) return;
+    hook_ = SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId());
+    if (hook_) awaitingBox = this;
   }
-  NoticeWatch(const NoticeWatch&) = delete;
-  NoticeWatch& operator=(const NoticeWatch&) = delete;
-  ~NoticeWatch() {
-    if (openNotices.back().timer) KillTimer(nullptr, openNotices.back().timer);
-    openNotices.pop_back();
-    if (openNotices.empty() && creationHook) {
-      UnhookWindowsHookEx(creationHook);
-      creationHook = nullptr;
-    }
+  UntimedBoxCloser(const UntimedBoxCloser&) = delete;
+  UntimedBoxCloser& operator=(const UntimedBoxCloser&) = delete;
+  ~UntimedBoxCloser() {
+    if (awaitingBox == this) awaitingBox = nullptr;  // no box was made
+    if (hook_) UnhookWindowsHookEx(hook_);
   }
+
+ private:
+  // A number of our own, so as not to replace a timer the box sets itself.
+  static constexpr UINT_PTR CLOSE_TIMER = 0x4E6F7465;
+
+  // A hook procedure is given no context: this names the notice whose box is
+  // about to be created on this thread, from the notice's start until then.
+  static thread_local UntimedBoxCloser* awaitingBox;
+
+  static bool isTopLevelDialog(HWND window, const CBT_CREATEWNDW& create) {
+    if (create.lpcs->style & WS_CHILD) return false;
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return std::wstring_view(name) == L"#32770";
+  }
+
+  static LRESULT CALLBACK watchCreation(int code, WPARAM w, LPARAM l) {
+    const auto window = reinterpret_cast<HWND>(w);
+    if (code == HCBT_CREATEWND && awaitingBox && isTopLevelDialog(window, *reinterpret_cast<CBT_CREATEWNDW*>(l))) {
+      SetTimer(window, CLOSE_TIMER, static_cast<UINT>(awaitingBox->timeoutMs_), endBox);
+      awaitingBox = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+
+  static void CALLBACK endBox(HWND box, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(box, timer);
+    EndDialog(box, TIMED_OUT);
+  }
+
+  int timeoutMs_;
+  HHOOK hook_ = nullptr;
 };
+
+thread_local UntimedBoxCloser* UntimedBoxCloser::awaitingBox = nullptr;
 
 }  // namespace
 
 int showTimedNotice(std::string_view text, UINT style, std::string_view title, HWND owner, int timeoutMs) {
   const MessageBoxTimeoutFunction box = boundMessageBoxTimeout();
-  const NoticeWatch watch(timeoutMs);
+  const UntimedBoxCloser closer(timeoutMs);
   return box(owner, toWide(text).c_str(), toWide(title).c_str(), style, 0, static_cast<DWORD>(timeoutMs)) - 1;
 }
 

@@ -7,10 +7,18 @@
 //   bad-alloc         asks operator new for more than any heap holds
 //   missing-export    reports a function that no system library exports
 //   stack-overflow    recurses without end
+//   worker-stack-overflow  another thread recurses without end while this
+//                     one waits for it
 //   second-fault      throws; while the box is shown, another thread writes
 //                     to address 0x20 (after leaving "second-fault-raised")
 //   exit              ends normally with exit code 0, running the exit routine
 // Anything else ends with exit code 2.
+//
+// A thread of the program's own code started after the fault was raised
+// (the second-fault way aside) leaves the file
+// "thread-made-on-the-fault-path": the reporter makes its thread when it is
+// installed, so that a fault only signals it. (Wine starts threads of its
+// own for the box; those run system code and are not counted.)
 //
 // "window WAY" first shows a window titled "fault_probe" and runs its message
 // loop until the file "fault-now" appears beside the program; then this
@@ -18,6 +26,7 @@
 // 0x10 while this one goes on running the loop.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -52,12 +61,40 @@ volatile std::size_t hugeSize = SIZE_MAX / 2;
 volatile bool deeper = true;
 void* volatile kept = nullptr;
 
+// Set by the failing thread just before it fails.
+std::atomic<bool> faultRaised{false};
+
+// Whether the calling thread's start address lies in this program's image.
+// Unknown counts as yes.
+bool startsInThisProgram() {
+  using Query = LONG(NTAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+  constexpr int START_ADDRESS = 9;  // ThreadQuerySetWin32StartAddress
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+  void* start = nullptr;
+  if (!query || query(GetCurrentThread(), START_ADDRESS, &start, sizeof start, nullptr) != 0) return true;
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const auto* headers =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const auto* at = static_cast<const unsigned char*>(start);
+  return at >= base && at < base + headers->OptionalHeader.SizeOfImage;
+}
+
+void NTAPI watchNewThreads(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH && faultRaised && startsInThisProgram()) leaveFile(L"thread-made-on-the-fault-path");
+}
+
 void writeTo(std::uintptr_t address) { *reinterpret_cast<volatile int*>(address) = 1; }
 
 int recurse(int depth) {
   volatile char frame[4096];
   frame[0] = static_cast<char>(depth);
   return (deeper ? recurse(depth + 1) : 0) + frame[0];  // not a tail call
+}
+
+DWORD WINAPI recurseWithoutEnd(void*) {
+  faultRaised = true;
+  return static_cast<DWORD>(recurse(0));
 }
 
 DWORD WINAPI faultWhileTheBoxShows(void*) {
@@ -99,12 +136,15 @@ void showWindow() {
 }
 
 DWORD WINAPI faultElsewhere(void*) {
+  faultRaised = true;
   writeTo(firstAddress);
   return 0;
 }
 
 // Fails the way named on this thread; returns for "exit" and unknown ways.
 int failThisWay(std::wstring_view way) {
+  // A thread this probe starts itself on the way is no thread of the fault path.
+  faultRaised = way != L"worker-stack-overflow" && way != L"second-fault" && way != L"exit";
   if (way == L"access-violation") {
     writeTo(firstAddress);
   } else if (way == L"throw") {
@@ -115,6 +155,8 @@ int failThisWay(std::wstring_view way) {
     chengyu::failMissingExport("NoSuchExport");  // the journey finds this line by its text
   } else if (way == L"stack-overflow") {
     return recurse(0);
+  } else if (way == L"worker-stack-overflow") {
+    WaitForSingleObject(CreateThread(nullptr, 0, recurseWithoutEnd, nullptr, 0, nullptr), INFINITE);
   } else if (way == L"second-fault") {
     CloseHandle(CreateThread(nullptr, 0, faultWhileTheBoxShows, nullptr, 0, nullptr));
     throw std::runtime_error("first fault");
@@ -125,6 +167,11 @@ int failThisWay(std::wstring_view way) {
 }
 
 }  // namespace
+
+// Called by the loader for every thread that starts or ends.
+extern "C" {
+__attribute__((used, section(".CRT$XLF"))) PIMAGE_TLS_CALLBACK probeThreadWatch = watchNewThreads;
+}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   std::atexit(exitRoutine);

@@ -6,7 +6,8 @@
 # support address; after OK the process ends with exit code -1 (255 as bash
 # shows it), and its exit routine has not run. While the box is up the
 # program's window is disabled, whichever thread faulted. A second fault
-# while the box is up is not reported again.
+# while the box is up is not reported again. The fault starts no thread: the
+# reporter has made its own when it was installed.
 source "$(dirname "$0")/../lib.sh"
 
 TITLE=程序出现了故障，请联系技术支持
@@ -14,6 +15,7 @@ SUPPORT="技术支持:   https://chengyu.example/support"
 PROBE=$E2E_WIN64_DIR/tests/e2e/fault_probe.exe
 PROBE_SOURCE=$E2E_ROOT/tests/e2e/fault_probe/fault_probe.cpp
 EXIT_MARK=$RUN_DIR/exit-routine-ran
+NEW_THREAD_MARK=$RUN_DIR/thread-made-on-the-fault-path
 # Wine reports the Windows version set here to this program alone.
 VERSION_KEY='HKCU\Software\Wine\AppDefaults\fault_probe.exe'
 
@@ -28,7 +30,7 @@ windows_version() {
 
 # probe [window] WAY: starts the probe, which then fails that way.
 probe() {
-  rm -f "$EXIT_MARK" "$RUN_DIR/second-fault-raised" "$RUN_DIR/fault-now"
+  rm -f "$EXIT_MARK" "$NEW_THREAD_MARK" "$RUN_DIR/second-fault-raised" "$RUN_DIR/fault-now"
   start_exe fault_probe.exe "$@"
 }
 
@@ -59,6 +61,7 @@ press_ok_and_expect_the_end() {
   drv answer "$TITLE" 1
   expect_exit 255
   expect_no_file "$EXIT_MARK"
+  expect_no_file "$NEW_THREAD_MARK"
   drv wait-gone "$TITLE" 2000 >/dev/null || fail "a fault box is still shown after the end"
 }
 
@@ -95,10 +98,12 @@ probe missing-export
 expect_box 0 "无法找到指定DLL库文件中的输出命令“NoSuchExport”" "^fault_probe\.cpp, $line\$" "未知 , 0 , X64"
 press_ok_and_expect_the_end
 
-step "a stack overflow is reported as well"
-probe stack-overflow
-expect_box -1073741571 "栈溢出" "$IN_THE_PROBE" "未知 , 0 , X64"
-press_ok_and_expect_the_end
+step "a stack overflow is reported as well, on the window thread or another"
+for way in stack-overflow worker-stack-overflow; do
+  probe "$way"
+  expect_box -1073741571 "栈溢出" "$IN_THE_PROBE" "未知 , 0 , X64"
+  press_ok_and_expect_the_end
+done
 
 step "a second fault while the box is up is not reported again"
 probe second-fault

@@ -1,20 +1,13 @@
-// The timed notice: a standard message box that closes itself, so that a
-// confirmation or a refusal needs no click. Its box function is no import of
-// the program: it is found by name in the system libraries the first time a
-// notice is due, and kept for the rest of the run.
-//
-// The search itself is portable and lives here; timed_notice_win32.h shows
-// the box.
+// A system function bound by name at its first use rather than imported, so
+// that the program starts even where a library lacks it: the search through
+// the system libraries is portable and lives here; the Win32 loading is
+// behind SystemLibraries. The timed notice binds its box this way.
 #pragma once
 
 #include <array>
 #include <string_view>
 
 namespace chengyu {
-
-// What a notice is when the caller says no more than its text.
-inline constexpr unsigned TIMED_NOTICE_STYLE = 64;  // information icon, OK
-inline constexpr int TIMED_NOTICE_TIMEOUT_MS = 5000;
 
 // The system libraries a function bound by name is looked for in, in order.
 inline constexpr std::array<std::string_view, 6> SYSTEM_LIBRARIES{

@@ -1,7 +1,7 @@
 // The timed notice's box function is found by name: the system libraries are
 // searched in their fixed order, each that lacks it is released again, the
 // one that has it stays loaded, and the address is kept for later notices.
-#include "timed_notice.h"
+#include "function_by_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "timed_notice.h"
+#include "function_by_name.h"
 
 namespace chengyu {
 
