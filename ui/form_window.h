@@ -1,9 +1,19 @@
-// What every window made from a form does when its monitor's DPI changes,
-// in an order chosen once for all of them. Portable: the Win32 window base
-// (form_window_win32.h) supplies the steps, a test twin records them.
+// The rules every window made from a form shares, as far as they are more
+// than calls to the system: its default button, and what it does when its
+// monitor's DPI changes, in an order chosen once for all of them. Portable:
+// the Win32 window base (form_window_win32.h) follows them, a test twin
+// records the steps.
 #pragma once
 
+#include <span>
+
+#include "form.h"
+
 namespace chengyu {
+
+// The button Enter presses in a window made from `controls`: the first one
+// marked DEFAULT_BUTTON; 0 for none.
+int defaultButtonOf(std::span<const ControlSpec> controls);
 
 // A window's outer rectangle in screen pixels at the new DPI.
 struct WindowRect {

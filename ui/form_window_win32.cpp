@@ -116,12 +116,7 @@ void FormWindow::onCommandMessage(int id, int code) {
   onCommand(id, code);
 }
 
-int FormWindow::defaultButton() const {
-  for (const ControlSpec& item : form_.controls) {
-    if (item.flags & DEFAULT_BUTTON) return item.id;
-  }
-  return 0;
-}
+int FormWindow::defaultButton() const { return defaultButtonOf(form_.controls); }
 
 void FormWindow::rescaleControls(int dpi) {
   controls_.rescale(dpi);

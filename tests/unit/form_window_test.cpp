@@ -1,14 +1,40 @@
-// A DPI change: the controls are rescaled before the window moves, so that
+// The rules every window shares: the button Enter presses comes from the
+// form; a DPI change rescales the controls before the window moves, so that
 // the main window's resize rule, which runs from the move, measures the new
 // size at the new DPI and has the last word on the editor and the tree.
 #include <gtest/gtest.h>
 
+#include "about_form.h"
 #include "fake_dpi_window.h"
 #include "form_window.h"
+#include "input_box_form.h"
+#include "login_form.h"
+#include "main_form.h"
 #include "main_window_harness.h"
+#include "saved_notice_form.h"
+#include "settings_form.h"
 
 namespace chengyu {
 namespace {
+
+TEST(DefaultButtonOf, EachFormsEnterPressesItsOwnButton) {
+  const struct {
+    const char* form;
+    std::span<const ControlSpec> controls;
+    int button;
+  } cases[] = {
+      {"main window: 搜索(&C)", main_form::CONTROLS, main_form::SEARCH},
+      {"login: Enter(&E)", login_form::CONTROLS, login_form::ENTER},
+      {"settings: 保存(&S)", settings_form::CONTROLS, settings_form::SAVE},
+      {"input box: 确定", input_box_form::CONTROLS, input_box_form::OK},
+      {"about: none", about_form::CONTROLS, 0},
+      {"saved notice: none", saved_notice_form::CONTROLS, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(defaultButtonOf(c.controls), c.button);
+  }
+}
 
 TEST(FollowDpiChange, RescalesThenMovesAndTheResizeRuleRunsLast) {
   const struct {
