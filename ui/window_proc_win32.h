@@ -7,9 +7,6 @@
 #include <windows.h>
 
 #include <exception>
-#include <string_view>
-
-#include "form_win32.h"
 
 namespace chengyu::win32 {
 
@@ -32,29 +29,24 @@ LRESULT CALLBACK routeWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) 
 }
 
 // Registers a window class of ours with the dialog background and the arrow
-// cursor; registering it again is no error.
-inline bool registerWindowClass(const wchar_t* name, WNDPROC procedure) {
+// cursor, and with the program's icon (resource 1) when asked; registering
+// it again is no error.
+inline bool registerWindowClass(const wchar_t* name, WNDPROC procedure, bool programIcon = false) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hInstance = instance;
+  if (programIcon) {
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXSMICON),
+                                                       GetSystemMetrics(SM_CYSMICON), 0));
+  }
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name;
   return RegisterClassExW(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-// A top-level window for `form` of the class `className`, routed to `self`,
-// centred on the screen, owned by `owner` (may be null); null when it cannot
-// be made. `style` defaults to what the form's frame asks for.
-template <class T>
-HWND createFormWindow(const wchar_t* className, T* self, const FormSpec& form, std::string_view caption,
-                      HWND owner, DWORD exStyle, DWORD style = 0) {
-  if (!registerWindowClass(className, routeWindowProc<T>)) return nullptr;
-  const RECT place = centredRect(form, dpiOf(owner));
-  return CreateWindowExW(exStyle, className, toWide(caption).c_str(), style ? style : windowStyle(form.frame),
-                         place.left, place.top, place.right - place.left, place.bottom - place.top, owner,
-                         nullptr, GetModuleHandleW(nullptr), self);
 }
 
 }  // namespace chengyu::win32

@@ -1,42 +1,38 @@
 #include "dialogs_win32.h"
 
-#include "form_win32.h"
+#include "form_window_win32.h"
 #include "gbk_win32.h"
 #include "input_box_form.h"
 #include "saved_notice_form.h"
-#include "window_proc_win32.h"
 
 namespace chengyu::win32 {
 namespace {
 
-
-// The saved notice: a borderless box with one label; it destroys itself at
-// the first tick of its timer.
-class SavedNotice {
+// The saved notice: a borderless box with one label; it ends itself at the
+// first tick of its timer. It is shown without taking the activation and
+// takes no input.
+class SavedNotice final : public FormWindow {
  public:
-  static constexpr wchar_t CLASS[] = L"ChengyuSavedNotice";
+  // No owner: a window of its own, kept off the taskbar and above the others.
+  SavedNotice()
+      : FormWindow(saved_notice_form::FORM, {.className = L"ChengyuSavedNotice",
+                                             .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                             .takesInput = false}) {}
 
   void run(MessagePump& pump, HWND owner) {
-    // No owner: a window of its own, kept off the taskbar and above the others.
-    const HWND notice = createFormWindow(CLASS, this, saved_notice_form::FORM, {}, nullptr,
-                                         WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-    if (!notice) return;
-    ShowWindow(notice, SW_SHOWNOACTIVATE);
-    runModal(pump, notice, owner);
+    if (create({}, nullptr)) runModal(pump, owner, SW_SHOWNOACTIVATE);
   }
 
  private:
-  friend LRESULT CALLBACK routeWindowProc<SavedNotice>(HWND, UINT, WPARAM, LPARAM);
+  static constexpr UINT_PTR TIMER = 1;
 
-  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+  void onCreate() override { SetTimer(window(), TIMER, saved_notice_form::TIMER_PERIOD_MS, nullptr); }
+
+  LRESULT onMessage(UINT message, WPARAM w, LPARAM l) override {
     switch (message) {
-      case WM_CREATE:
-        controls_.create(window, saved_notice_form::CONTROLS, dpiOf(window));
-        SetTimer(window, TIMER, saved_notice_form::TIMER_PERIOD_MS, nullptr);
-        return 0;
       case WM_TIMER:
-        KillTimer(window, TIMER);
-        endModal(window);
+        KillTimer(window(), TIMER);
+        endModal();
         return 0;
       case WM_CTLCOLORSTATIC:
         // The label's text lies over the window's own background.
@@ -44,61 +40,36 @@ class SavedNotice {
         SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
       default:
-        return DefWindowProcW(window, message, w, l);
+        return FormWindow::onMessage(message, w, l);
     }
   }
-
-  static constexpr UINT_PTR TIMER = 1;
-  FormControls controls_;
 };
 
-// One opening of the input box. OK takes the line's text, Cancel, Esc and
-// the close box give nothing.
-class InputBox {
+// One opening of the input box. OK (or Enter) takes the line's text; Cancel,
+// Esc and the close box give nothing.
+class InputBox final : public FormWindow {
  public:
-  static constexpr wchar_t CLASS[] = L"ChengyuInputBox";
+  InputBox()
+      : FormWindow(input_box_form::FORM, {.className = L"ChengyuInputBox",
+                                          .exStyle = WS_EX_DLGMODALFRAME,
+                                          .firstFocus = input_box_form::LINE}) {}
 
   InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
-    const HWND window = createFormWindow(CLASS, this, input_box_form::FORM, caption, owner,
-                                         WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
-    if (!window) return {};
-    ShowWindow(window, SW_SHOW);
-    runModal(pump, window, owner);
+    if (create(caption, owner)) runModal(pump, owner);
     return result_;
   }
 
  private:
-  friend LRESULT CALLBACK routeWindowProc<InputBox>(HWND, UINT, WPARAM, LPARAM);
-
-  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
-    switch (message) {
-      case WM_CREATE:
-        controls_.create(window, input_box_form::CONTROLS, dpiOf(window));
-        return 0;
-      case WM_ACTIVATE:
-        if (LOWORD(w) != WA_INACTIVE) SetFocus(controls_[input_box_form::LINE]);
-        return 0;
-      case DM_GETDEFID:
-        return MAKELRESULT(input_box_form::OK, DC_HASDEFID);
-      case WM_COMMAND:
-        if (LOWORD(w) == input_box_form::OK || LOWORD(w) == IDOK) {
-          const auto text = windowTextGbk(controls_[input_box_form::LINE]);
-          result_ = text ? InputResult{InputResult::Kind::Entered, *text}
-                         : InputResult{InputResult::Kind::Unholdable, {}};
-          endModal(window);
-        } else if (LOWORD(w) == input_box_form::CANCEL || LOWORD(w) == IDCANCEL) {
-          endModal(window);
-        }
-        return 0;
-      case WM_CLOSE:
-        endModal(window);
-        return 0;
-      default:
-        return DefWindowProcW(window, message, w, l);
+  void onCommand(int id, int) override {
+    if (id == input_box_form::OK) {
+      const auto text = windowTextGbk(control(input_box_form::LINE));
+      result_ = text ? InputResult{InputResult::Kind::Entered, *text} : InputResult{InputResult::Kind::Unholdable, {}};
+      endModal();
+    } else if (id == input_box_form::CANCEL) {
+      endModal();
     }
   }
 
-  FormControls controls_;
   InputResult result_;
 };
 

@@ -9,7 +9,6 @@
 #include "main_form.h"
 #include "main_images_win32.h"
 #include "system_library_win32.h"
-#include "window_proc_win32.h"
 #include "texts.h"
 
 namespace chengyu::win32 {
@@ -31,12 +30,14 @@ LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, U
 
 }  // namespace
 
-MainWindowWin32::MainWindowWin32(std::wstring className) : className_(std::move(className)) {
+MainWindowWin32::MainWindowWin32(std::wstring className)
+    : FormWindow(FORM, {.className = std::move(className), .programIcon = true}) {
   richEdit_ = loadSystemLibrary(L"Msftedit.dll");
 }
 
 MainWindowWin32::~MainWindowWin32() {
-  if (window_) DestroyWindow(window_);
+  // Destroyed here, while the handlers of this window still exist.
+  if (handle()) DestroyWindow(handle());
   if (treeImages_) ImageList_Destroy(treeImages_);
   if (toolImages_) ImageList_Destroy(toolImages_);
   if (coverBrush_) DeleteObject(coverBrush_);
@@ -46,40 +47,13 @@ MainWindowWin32::~MainWindowWin32() {
 
 bool MainWindowWin32::create(MainEvents& events) {
   events_ = &events;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = routeWindowProc<MainWindowWin32>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON),
-                                                     GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = className_.c_str();
-  if (!RegisterClassExW(&windowClass)) return false;
-  const RECT place = centredRect(FORM, dpiOf(nullptr));
-  CreateWindowExW(WS_EX_CONTROLPARENT, className_.c_str(), toWide(FORM.caption).c_str(), windowStyle(FORM.frame),
-                  place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                  instance, this);
-  return window_ != nullptr;
+  return FormWindow::create(FORM.caption, nullptr);
 }
 
-LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) window_ = window;
+LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
-    case WM_CREATE:
-      onCreateMessage();
-      return 0;
     case WM_SIZE:
       onSizeMessage();
-      return 0;
-    case WM_COMMAND:
-      onCommandMessage(w);
-      return 0;
-    case WM_CLOSE:
-      onCloseMessage();
       return 0;
     case WM_QUERYENDSESSION:
       // Answered in every state, a box or modal window of ours open too:
@@ -88,17 +62,6 @@ LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_ENDSESSION:
       onEndSessionMessage(w != FALSE);
       return 0;
-    case WM_ACTIVATE:
-      if (onActivate(LOWORD(w) != WA_INACTIVE)) return 0;
-      return DefWindowProcW(window, message, w, l);
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      return DefWindowProcW(window, message, w, l);
-    case DM_GETDEFID:
-      return MAKELRESULT(SEARCH, DC_HASDEFID);
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
       return 0;
@@ -106,23 +69,19 @@ LRESULT MainWindowWin32::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
     case WM_CTLCOLORSTATIC:
       return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
-    case WM_DPICHANGED:
-      onDpiChanged(HIWORD(w), *reinterpret_cast<const RECT*>(l));
-      return 0;
     default:
-      return DefWindowProcW(window_, message, w, l);
+      return FormWindow::onMessage(message, w, l);
   }
 }
 
-void MainWindowWin32::onCreateMessage() {
-  controls_.create(window_, CONTROLS, dpiOf(window_));
+void MainWindowWin32::onCreate() {
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
   rebuildImages();
   setUpTree();
   setUpToolbar();
   setUpEditor();
   building_ = false;
-  SetTimer(window_, IDLE_TIMER, IDLE_TICK_MS, nullptr);
+  SetTimer(window(), IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
   for (const MenuItem& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
@@ -131,28 +90,17 @@ void MainWindowWin32::onCreateMessage() {
 }
 
 void MainWindowWin32::onSizeMessage() {
-  SendMessageW(controls_[TOOLBAR], TB_AUTOSIZE, 0, 0);
-  SendMessageW(controls_[STATUS_BAR], WM_SIZE, 0, 0);
+  SendMessageW(control(TOOLBAR), TB_AUTOSIZE, 0, 0);
+  SendMessageW(control(STATUS_BAR), WM_SIZE, 0, 0);
   events_->onSize();
 }
 
-// Windows gives a reactivated window's focus to the window itself; the
-// control that had it gets it back instead. True when handled here.
-bool MainWindowWin32::onActivate(bool active) {
-  if (!active) {
-    const HWND focus = GetFocus();
-    if (focus && IsChild(window_, focus)) lastFocus_ = focus;
-    return false;
-  }
-  if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowEnabled(lastFocus_)) return false;
-  SetFocus(lastFocus_);
-  return true;
-}
+void MainWindowWin32::onDestroy() { PostQuitMessage(0); }
 
-void MainWindowWin32::onCommandMessage(WPARAM w) {
+void MainWindowWin32::onCommand(int id, int code) {
   // Buttons, menu items (code 0) and keyboard commands (code 1); the
   // notifications of edit boxes carry other codes.
-  if (HIWORD(w) <= 1) events_->onCommand(LOWORD(w));
+  if (code <= 1) events_->onCommand(id);
 }
 
 LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
@@ -179,7 +127,7 @@ LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
 // then the menu opens 3 pixels right of and below the mouse. Elsewhere, or
 // when the switch was refused, no menu opens.
 void MainWindowWin32::showCategoryMenu() {
-  const HWND tree = controls_[TREE];
+  const HWND tree = control(TREE);
   POINT mouse{};
   GetCursorPos(&mouse);
   TVHITTESTINFO hit{};
@@ -189,9 +137,9 @@ void MainWindowWin32::showCategoryMenu() {
   if (!item || !(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return;
   if (TreeView_GetSelection(tree) != item) TreeView_SelectItem(tree, item);
   if (TreeView_GetSelection(tree) != item) return;
-  const int offset = scale(3, controls_.dpi());
+  const int offset = scale(3, controls().dpi());
   const UINT command = static_cast<UINT>(TrackPopupMenu(categoryMenu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
-                                                        mouse.x + offset, mouse.y + offset, 0, window_, nullptr));
+                                                        mouse.x + offset, mouse.y + offset, 0, window(), nullptr));
   if (command) events_->onCommand(static_cast<int>(command));
 }
 
@@ -201,16 +149,16 @@ void MainWindowWin32::onIdleTimer() {
   DWORD foregroundProcess = 0;
   if (const HWND foreground = GetForegroundWindow()) GetWindowThreadProcessId(foreground, &foregroundProcess);
   const bool inForeground = foregroundProcess == GetCurrentProcessId();
-  if (events_->onIdleTick(inForeground, !IsWindowEnabled(window_), IDLE_TICK_MS)) {
-    PostMessageW(window_, WM_CLOSE, 0, 0);
+  if (events_->onIdleTick(inForeground, !IsWindowEnabled(window()), IDLE_TICK_MS)) {
+    PostMessageW(window(), WM_CLOSE, 0, 0);
   }
 }
 
-void MainWindowWin32::onCloseMessage() {
+void MainWindowWin32::onClose() {
   // While a box or modal window of ours is open the window is disabled and
   // its handlers are waiting: a close from outside (the taskbar) waits too.
-  if (!IsWindowEnabled(window_)) return;
-  if (events_->onClose()) DestroyWindow(window_);
+  if (!IsWindowEnabled(window())) return;
+  if (events_->onClose()) DestroyWindow(window());
 }
 
 // The process ends right here, from whatever message loop runs: a handler
@@ -222,24 +170,19 @@ void MainWindowWin32::onEndSessionMessage(bool ending) {
   if (ending) ExitProcess(0);
 }
 
-LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND control) {
-  if (control == controls_[COVER]) {
+LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND item) {
+  if (item == control(COVER)) {
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(coverBrush_);
   }
-  return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  return DefWindowProcW(window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item));
 }
 
-void MainWindowWin32::onDpiChanged(int dpi, const RECT& suggested) {
-  controls_.rescale(dpi);
-  rebuildImages();
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void MainWindowWin32::onRescaled(int) { rebuildImages(); }
 
 void MainWindowWin32::setUpTree() {
-  const HWND tree = controls_[TREE];
+  const HWND tree = control(TREE);
   SetWindowSubclass(tree, handCursorProc, 1, 0);
   TreeView_SetBkColor(tree, RGB(255, 255, 255));
   TreeView_SetTextColor(tree, RGB(0, 0, 0));
@@ -262,7 +205,7 @@ void MainWindowWin32::setUpTree() {
 }
 
 void MainWindowWin32::setUpToolbar() {
-  const HWND toolbar = controls_[TOOLBAR];
+  const HWND toolbar = control(TOOLBAR);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETMAXTEXTROWS, 0, 0);  // texts are tooltips only
   const std::wstring tips[] = {toWide(texts::TOOL_SAVE), toWide(texts::TOOL_SETTINGS), toWide(texts::TOOL_HELP)};
@@ -280,23 +223,23 @@ void MainWindowWin32::setUpToolbar() {
 }
 
 void MainWindowWin32::setUpEditor() {
-  const HWND editor = controls_[EDITOR];
+  const HWND editor = control(EDITOR);
   SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
   // Until the start-up gives it its own: the form's font, automatic colour.
-  const FontSpec& font = controls_.specOf(EDITOR)->font;
+  const FontSpec& font = controls().specOf(EDITOR)->font;
   setEditorFormat({font.face, font.height * 72 / 96, true});
 }
 
 void MainWindowWin32::rebuildImages() {
-  const int dpi = controls_.dpi();
-  if (const HWND tree = controls_[TREE]) {
+  const int dpi = controls().dpi();
+  if (const HWND tree = control(TREE)) {
     HIMAGELIST old = treeImages_;
     treeImages_ = makeTreeImages(dpi);
     TreeView_SetImageList(tree, treeImages_, TVSIL_NORMAL);
     if (old) ImageList_Destroy(old);
   }
-  if (const HWND toolbar = controls_[TOOLBAR]) {
+  if (const HWND toolbar = control(TOOLBAR)) {
     HIMAGELIST old = toolImages_;
     toolImages_ = makeToolbarImages(dpi);
     const int side = scale(TOOL_IMAGE_SIZE, dpi);
@@ -308,59 +251,59 @@ void MainWindowWin32::rebuildImages() {
 }
 
 void MainWindowWin32::resizeControl(int id, int width, int height) {
-  const int dpi = controls_.dpi();
-  SetWindowPos(controls_[id], nullptr, 0, 0, scale(std::max(width, 0), dpi), scale(std::max(height, 0), dpi),
+  const int dpi = controls().dpi();
+  SetWindowPos(control(id), nullptr, 0, 0, scale(std::max(width, 0), dpi), scale(std::max(height, 0), dpi),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // MainView
 
-void MainWindowWin32::setCaption(std::string_view text) { setWindowTextGbk(window_, text); }
+void MainWindowWin32::setCaption(std::string_view text) { setWindowTextGbk(window(), text); }
 
-void MainWindowWin32::setWindowVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
+void MainWindowWin32::setWindowVisible(bool visible) { ShowWindow(window(), visible ? SW_SHOW : SW_HIDE); }
 
-void MainWindowWin32::activateWindow() { SetForegroundWindow(window_); }
+void MainWindowWin32::activateWindow() { SetForegroundWindow(window()); }
 
 // Wine 8 refuses the reason (error 120); Windows shows it on the log-off
 // screen. Nothing else depends on it, so a refusal is not reported.
 void MainWindowWin32::setShutdownBlockReason(std::string_view reason) {
-  ShutdownBlockReasonCreate(window_, toWide(reason).c_str());
+  ShutdownBlockReasonCreate(window(), toWide(reason).c_str());
 }
 
-void MainWindowWin32::clearShutdownBlockReason() { ShutdownBlockReasonDestroy(window_); }
+void MainWindowWin32::clearShutdownBlockReason() { ShutdownBlockReasonDestroy(window()); }
 
 void MainWindowWin32::wipeControls() {
-  const HWND editor = controls_[EDITOR];
+  const HWND editor = control(EDITOR);
   // Without ST_KEEPUNDO the replaced text is not kept as an undo step; the
   // history of earlier edits is dropped after it.
   SETTEXTEX empty{ST_DEFAULT, 1200};
   SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&empty), reinterpret_cast<LPARAM>(L""));
   SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
-  wipeEditBox(controls_[PASSWORD_BOX]);
+  wipeEditBox(control(PASSWORD_BOX));
 }
 
 int MainWindowWin32::windowWidth() {
   RECT r{};
-  GetWindowRect(window_, &r);
-  return unscale(r.right - r.left, controls_.dpi());
+  GetWindowRect(window(), &r);
+  return unscale(r.right - r.left, controls().dpi());
 }
 
 int MainWindowWin32::windowHeight() {
   RECT r{};
-  GetWindowRect(window_, &r);
-  return unscale(r.bottom - r.top, controls_.dpi());
+  GetWindowRect(window(), &r);
+  return unscale(r.bottom - r.top, controls().dpi());
 }
 
 void MainWindowWin32::placeCover(int left, int top, int width, int height) {
-  const int dpi = controls_.dpi();
-  SetWindowPos(controls_[COVER], HWND_TOP, scale(left, dpi), scale(top, dpi), scale(width, dpi),
+  const int dpi = controls().dpi();
+  SetWindowPos(control(COVER), HWND_TOP, scale(left, dpi), scale(top, dpi), scale(width, dpi),
                scale(height, dpi), SWP_NOACTIVATE);
 }
 
-void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(controls_[COVER], visible ? SW_SHOW : SW_HIDE); }
+void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(control(COVER), visible ? SW_SHOW : SW_HIDE); }
 
 std::optional<std::string> MainWindowWin32::editorText() {
-  const HWND editor = controls_[EDITOR];
+  const HWND editor = control(EDITOR);
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
   const auto count = static_cast<int>(SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
   std::wstring text(static_cast<std::size_t>(count) + 1, L'\0');
@@ -403,18 +346,18 @@ void MainWindowWin32::setEditorText(std::string_view text) {
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = readStreamSource;
-  SendMessageW(controls_[EDITOR], EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+  SendMessageW(control(EDITOR), EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
 
-void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(controls_[EDITOR], enabled); }
+void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(control(EDITOR), enabled); }
 
 void MainWindowWin32::setEditorReadOnly(bool readOnly) {
-  SendMessageW(controls_[EDITOR], EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+  SendMessageW(control(EDITOR), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
 void MainWindowWin32::setEditorFormat(const CharFormat& format) {
-  const HWND editor = controls_[EDITOR];
+  const HWND editor = control(EDITOR);
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;
   f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
@@ -433,21 +376,21 @@ void MainWindowWin32::setEditorFormat(const CharFormat& format) {
 }
 
 void MainWindowWin32::selectInEditor(TextRange range) {
-  const HWND editor = controls_[EDITOR];
+  const HWND editor = control(EDITOR);
   CHARRANGE selection{range.start, range.end};
   SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessageW(editor, EM_SCROLLCARET, 0, 0);
 }
 
 std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
-  const HWND box = controls_[SEARCH_BOX];
+  const HWND box = control(SEARCH_BOX);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
   if (text.empty()) return std::nullopt;
   FINDTEXTEXW find{};
   find.chrg = {from, -1};
   find.lpstrText = text.c_str();
-  const auto found = SendMessageW(controls_[EDITOR], EM_FINDTEXTEXW,
+  const auto found = SendMessageW(control(EDITOR), EM_FINDTEXTEXW,
                                   FR_DOWN | FR_MATCHCASE | FR_MATCHDIAC | FR_MATCHKASHIDA | FR_MATCHALEFHAMZA,
                                   reinterpret_cast<LPARAM>(&find));
   if (found < 0) return std::nullopt;
@@ -456,16 +399,16 @@ std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
 
 void MainWindowWin32::setEditorSize(int width, int height) { resizeControl(EDITOR, width, height); }
 
-void MainWindowWin32::focusEditor() { SetFocus(controls_[EDITOR]); }
+void MainWindowWin32::focusEditor() { SetFocus(control(EDITOR)); }
 
 void MainWindowWin32::focusSearchBox() {
-  SetFocus(controls_[SEARCH_BOX]);
-  SendMessageW(controls_[SEARCH_BOX], EM_SETSEL, 0, -1);  // typing replaces the last search text
+  SetFocus(control(SEARCH_BOX));
+  SendMessageW(control(SEARCH_BOX), EM_SETSEL, 0, -1);  // typing replaces the last search text
 }
 
-std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(controls_[PASSWORD_BOX]); }
+std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(control(PASSWORD_BOX)); }
 
-int MainWindowWin32::treeItemCount() { return static_cast<int>(TreeView_GetCount(controls_[TREE])); }
+int MainWindowWin32::treeItemCount() { return static_cast<int>(TreeView_GetCount(control(TREE))); }
 
 // The item after `item` in a depth-first walk of the whole tree.
 static HTREEITEM nextInWalk(HWND tree, HTREEITEM item) {
@@ -478,14 +421,14 @@ static HTREEITEM nextInWalk(HWND tree, HTREEITEM item) {
 
 HTREEITEM MainWindowWin32::treeItemAt(int index) {
   if (index < 0) return nullptr;
-  const HWND tree = controls_[TREE];
+  const HWND tree = control(TREE);
   HTREEITEM item = TreeView_GetRoot(tree);
   for (int i = 0; item && i < index; ++i) item = nextInWalk(tree, item);
   return item;
 }
 
 int MainWindowWin32::treeIndexOf(HTREEITEM target) {
-  const HWND tree = controls_[TREE];
+  const HWND tree = control(TREE);
   int index = 0;
   for (HTREEITEM item = TreeView_GetRoot(tree); item; item = nextInWalk(tree, item), ++index) {
     if (item == target) return index;
@@ -502,11 +445,11 @@ std::string MainWindowWin32::treeItemText(int index) {
   data.hItem = item;
   data.pszText = buffer;
   data.cchTextMax = TREE_TEXT_LIMIT;
-  TreeView_GetItem(controls_[TREE], &data);
+  TreeView_GetItem(control(TREE), &data);
   return narrowToGbk(buffer).value_or(std::string());
 }
 
-int MainWindowWin32::treeCurrentItem() { return treeIndexOf(TreeView_GetSelection(controls_[TREE])); }
+int MainWindowWin32::treeCurrentItem() { return treeIndexOf(TreeView_GetSelection(control(TREE))); }
 
 void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
   const std::wstring wide = toWide(text);
@@ -516,7 +459,7 @@ void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
   insert.hInsertAfter = TVI_LAST;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<wchar_t*>(wide.c_str());
-  TreeView_InsertItem(controls_[TREE], &insert);
+  TreeView_InsertItem(control(TREE), &insert);
 }
 
 void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
@@ -527,15 +470,15 @@ void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
   data.mask = TVIF_TEXT;
   data.hItem = item;
   data.pszText = const_cast<wchar_t*>(wide.c_str());
-  TreeView_SetItem(controls_[TREE], &data);
+  TreeView_SetItem(control(TREE), &data);
 }
 
 void MainWindowWin32::deleteTreeItem(int index) {
-  if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(controls_[TREE], item);
+  if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
 }
 
 void MainWindowWin32::setTreeHeight(int height) {
-  const ControlSpec* tree = controls_.specOf(TREE);
+  const ControlSpec* tree = controls().specOf(TREE);
   resizeControl(TREE, tree->width, height);
 }
 

@@ -1,5 +1,5 @@
-// The main window on Win32: its controls from the form, its window
-// procedure, and MainView over the real controls. Win32 code only.
+// The main window on Win32: its own messages on the shared window frame,
+// and MainView over the real controls. Win32 code only.
 #pragma once
 
 #include <windows.h>
@@ -7,15 +7,13 @@
 
 #include <string>
 
-#include "form_win32.h"
+#include "form_window_win32.h"
 #include "main_view.h"
-#include "window_proc_win32.h"
 
 namespace chengyu::win32 {
 
-class MainWindowWin32 final : public MainView {
+class MainWindowWin32 final : public FormWindow, public MainView {
  public:
-  friend LRESULT CALLBACK routeWindowProc<MainWindowWin32>(HWND, UINT, WPARAM, LPARAM);
   // `className` is unique to the data folder, so that a second start can
   // find the window that already works on it.
   explicit MainWindowWin32(std::wstring className);
@@ -26,7 +24,6 @@ class MainWindowWin32 final : public MainView {
   // Creates the window; its creation handler runs inside, once the controls
   // exist. The window is not shown yet.
   bool create(MainEvents& events);
-  HWND handle() const { return window_; }
 
   // MainView
   void setCaption(std::string_view text) override;
@@ -59,20 +56,20 @@ class MainWindowWin32 final : public MainView {
   void setTreeHeight(int height) override;
 
  private:
-  // The window procedure's work, reached through routeWindowProc.
-  LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
+  // FormWindow
+  void onCreate() override;
+  void onCommand(int id, int code) override;
+  void onClose() override;
+  void onDestroy() override;
+  void onRescaled(int dpi) override;
+  LRESULT onMessage(UINT message, WPARAM w, LPARAM l) override;
 
-  void onCreateMessage();
-  bool onActivate(bool active);
   void onSizeMessage();
-  void onCommandMessage(WPARAM w);
-  void onCloseMessage();
   void onEndSessionMessage(bool ending);
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();
   void onIdleTimer();
-  LRESULT onColourStatic(HDC dc, HWND control);
-  void onDpiChanged(int dpi, const RECT& suggested);
+  LRESULT onColourStatic(HDC dc, HWND item);
 
   void setUpTree();
   void setUpToolbar();
@@ -83,16 +80,12 @@ class MainWindowWin32 final : public MainView {
   HTREEITEM treeItemAt(int index);
   int treeIndexOf(HTREEITEM item);
 
-  std::wstring className_;
-  HWND window_ = nullptr;
   MainEvents* events_ = nullptr;
-  FormControls controls_;
   HIMAGELIST treeImages_ = nullptr;
   HIMAGELIST toolImages_ = nullptr;
   HBRUSH coverBrush_ = nullptr;
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
-  HWND lastFocus_ = nullptr;      // the control with the focus when the window was left
   bool building_ = true;          // controls being made: no events for the handlers yet
 };
 
