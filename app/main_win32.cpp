@@ -16,7 +16,7 @@
 #include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
-#include "main_view_win32.h"
+#include "main_window_win32.h"
 #include "message_pump_win32.h"
 #include "texts.h"
 
@@ -140,7 +140,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const auto folderLock = makePlatformFolderLock();  // held until the entry returns
   win32::MessagePump pump;
   win32::MainWindowWin32 window(name);
-  win32::Win32Dialogs dialogs(pump);
+  win32::DialogsWin32 dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
   MainWindowHandlers handlers(ctx, login, *folderLock, *runDirGbk);

@@ -24,7 +24,7 @@ class AboutWindow final : public FormWindow {
 
 }  // namespace
 
-void Win32Dialogs::showAboutWindow() {
+void DialogsWin32::showAboutWindow() {
   AboutWindow window;
   window.run(pump_, owner_);
 }

@@ -75,12 +75,12 @@ class InputBox final : public FormWindow {
 
 }  // namespace
 
-InputResult Win32Dialogs::inputBox(std::string_view caption) {
+InputResult DialogsWin32::inputBox(std::string_view caption) {
   InputBox box;
   return box.run(pump_, owner_, caption);
 }
 
-Answer Win32Dialogs::messageBox(std::string_view text, std::string_view caption, BoxKind kind) {
+Answer DialogsWin32::messageBox(std::string_view text, std::string_view caption, BoxKind kind) {
   const UINT style = kind == BoxKind::Question ? (MB_ICONQUESTION | MB_YESNO) : (MB_ICONINFORMATION | MB_OK);
   const HWND owner = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
   // The box takes the focus away; the control that had it gets it back.
@@ -97,7 +97,7 @@ Answer Win32Dialogs::messageBox(std::string_view text, std::string_view caption,
   }
 }
 
-void Win32Dialogs::showSavedNotice() {
+void DialogsWin32::showSavedNotice() {
   SavedNotice notice;
   notice.run(pump_, owner_);
 }

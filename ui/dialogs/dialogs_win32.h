@@ -11,9 +11,9 @@
 
 namespace chengyu::win32 {
 
-class Win32Dialogs final : public Dialogs {
+class DialogsWin32 final : public Dialogs {
  public:
-  explicit Win32Dialogs(MessagePump& pump) : pump_(pump) {}
+  explicit DialogsWin32(MessagePump& pump) : pump_(pump) {}
   // The window whose input waits while a box is open (the main window).
   void setOwner(HWND owner) { owner_ = owner; }
 

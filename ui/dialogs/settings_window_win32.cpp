@@ -64,7 +64,7 @@ class SettingsWindow final : public FormWindow, public SettingsView {
 
 }  // namespace
 
-void Win32Dialogs::showSettingsWindow(SettingsEvents& events) {
+void DialogsWin32::showSettingsWindow(SettingsEvents& events) {
   SettingsWindow window(events);
   window.run(pump_, owner_);
 }

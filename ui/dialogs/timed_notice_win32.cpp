@@ -110,7 +110,7 @@ int showTimedNotice(std::string_view text, UINT style, std::string_view title, H
   return box(owner, toWide(text).c_str(), toWide(title).c_str(), style, 0, static_cast<DWORD>(timeoutMs)) - 1;
 }
 
-void Win32Dialogs::showTimedNotice(std::string_view text) {
+void DialogsWin32::showTimedNotice(std::string_view text) {
   // The box takes the focus away; the control that had it gets it back.
   const HWND focus = GetFocus();
   win32::showTimedNotice(text);

@@ -1,5 +1,5 @@
 // What the main window's logic reads and writes of the window: the seam
-// between the portable handlers and the Win32 window. main_view_win32.cpp
+// between the portable handlers and the Win32 window. main_window_win32.cpp
 // implements it over real controls; the tests implement it in memory.
 //
 // Texts cross this seam as GBK. Places and sizes are pixels at 96 DPI; the

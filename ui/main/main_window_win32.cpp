@@ -1,4 +1,4 @@
-#include "main_view_win32.h"
+#include "main_window_win32.h"
 
 #include <commdlg.h>  // FR_ search flags
 #include <richedit.h>
