@@ -56,7 +56,7 @@ step "a start through the link while the first works, then the first saves"
 start_through_link
 expect_running 1
 drv set-text "$MAIN" 1012 'saved after the second start'
-notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+notice=$(drv watch-notice 5000 command "$MAIN" 1021)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'saved after the second start' "$(inspect field 1 "$INC/dat.dll")"
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 TREE=1002 EDITOR=1012
-INPUT=class:ChengyuInputBox INPUT_LINE=1301 INPUT_OK=1302 INPUT_CANCEL=1303
+INPUT=class:ChengyuInputBox INPUT_LINE=1501 INPUT_OK=1502 INPUT_CANCEL=1503
 MENU=class:#32768
 ADD=0 RENAME=1 DELETE=2 # the menu's items
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/../lib.sh"
 MAIN=澄屿密码本地存储器
 LOCKED=请登录
 EDITOR=1012 TREE=1002
-TOOL_SETTINGS=2002 TOOL_HELP=2003
+TOOL_SETTINGS=1022 TOOL_HELP=1023
 MENU=class:#32768 RENAME=1
 INPUT=class:ChengyuInputBox
 
@@ -92,7 +92,7 @@ open_tree_menu_item() {
 open_input_box() {
   open_tree_menu_item 0
   drv wait-window $INPUT >/dev/null
-  drv set-text $INPUT 1301 "half a name"
+  drv set-text $INPUT 1501 "half a name"
 }
 open_message_box() {
   open_tree_menu_item $RENAME # the reserved item: refused with a box
