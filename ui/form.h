@@ -41,7 +41,7 @@ enum ControlFlags : unsigned {
 };
 
 struct ControlSpec {
-  int id;                 // control id, also used by the end-to-end driver
+  int id;                 // control id, unique across all forms (see forms.h)
   std::string_view name;  // the form's name for the control (UTF-8, for reading only)
   ControlKind kind;
   int left, top, width, height;
@@ -82,6 +82,13 @@ constexpr Place placeInWindow(const ControlSpec& control, std::span<const Contro
   }
   return place;
 }
+
+// A command a window gets from outside its controls (a toolbar button, a menu
+// item), with the text the user knows it by.
+struct CommandSpec {
+  int id;
+  std::string_view text;
+};
 
 struct FormSpec {
   std::string_view caption;

@@ -5,7 +5,7 @@
 #   fresh_run_folder
 #   start_program
 #   drv wait-window 请登录
-#   drv set-text Login 1102 "$(hour_now)"
+#   drv set-text Login 编辑框2 "$(hour_now)"
 #   ...
 #   expect_exit 0
 #
@@ -125,8 +125,8 @@ log_in() {
 # PASSWORD; waits for the main window under its default caption.
 enter_password() {
   drv wait-window Login >/dev/null
-  drv set-text Login 1102 "$1"
-  drv click Login 1103
+  drv set-text Login 编辑框2 "$1"
+  drv click Login 按钮2
   drv wait-window 澄屿密码本地存储器 >/dev/null
 }
 
@@ -277,7 +277,7 @@ menu_on() {
 # told TEXT: a box "提示" says TEXT; OK closes it.
 told() {
   expect_eq "the box's text" "$1" "$(drv message-box 提示)"
-  drv answer 提示 1
+  drv answer 提示 OK
   drv wait-gone 提示 >/dev/null
 }
 

@@ -10,6 +10,7 @@
 
 namespace chengyu::about_form {
 
+// 1400 to 1499 (see forms.h).
 enum Id : int { TEXT = 1401 };  // 编辑框1
 
 inline constexpr std::array CONTROLS{

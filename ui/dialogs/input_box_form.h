@@ -8,7 +8,8 @@
 
 namespace chengyu::input_box_form {
 
-enum Id : int { LINE = 1301, OK = 1302, CANCEL = 1303 };
+// 1500 to 1599 (see forms.h).
+enum Id : int { LINE = 1501, OK = 1502, CANCEL = 1503 };
 
 inline constexpr std::array CONTROLS{
     ControlSpec{LINE, "编辑框1", ControlKind::Edit, 12, 14, 344, 26, {}},

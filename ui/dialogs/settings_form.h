@@ -10,7 +10,7 @@
 
 namespace chengyu::settings_form {
 
-// Control ids, shared with the end-to-end driver.
+// Control ids: 1300 to 1399 (see forms.h).
 enum Id : int {
   BASIC_GROUP = 1301,       // 分组框1
   TITLE_LABEL = 1302,       // 透明标签4

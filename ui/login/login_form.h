@@ -9,6 +9,7 @@
 
 namespace chengyu::login_form {
 
+// Control ids: 1100 to 1199 (see forms.h).
 enum Id : int {
   LABEL = 1101,         // 标签1
   PASSWORD_BOX = 1102,  // 编辑框2

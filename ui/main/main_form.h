@@ -12,7 +12,7 @@
 
 namespace chengyu::main_form {
 
-// Control ids, shared with the end-to-end driver.
+// Control and command ids: 1000 to 1099 (see forms.h).
 enum Id : int {
   COVER = 1001,       // 标签1_遮挡
   TREE = 1002,        // 树型框1
@@ -29,13 +29,13 @@ enum Id : int {
 };
 
 // Toolbar buttons' command ids, by button index 0, 1, 2.
-enum ToolId : int { TOOL_SAVE = 2001, TOOL_SETTINGS = 2002, TOOL_HELP = 2003 };
+enum ToolId : int { TOOL_SAVE = 1021, TOOL_SETTINGS = 1022, TOOL_HELP = 1023 };
 
 // Items of the tree's pop-up menu "Menutype".
-enum MenuId : int { MENU_ADD = 3001, MENU_RENAME = 3002, MENU_DELETE = 3003 };
+enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033 };
 
 // Keyboard commands beyond the form.
-enum KeyId : int { KEY_SAVE = 4001, KEY_FIND = 4002, KEY_FIND_NEXT = 4003 };
+enum KeyId : int { KEY_SAVE = 1041, KEY_FIND = 1042, KEY_FIND_NEXT = 1043 };
 
 // In creation order.
 inline constexpr std::array CONTROLS{
@@ -60,16 +60,18 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{texts::CAPTION_DESIGN, 766, 614, Frame::Resizable, CONTROLS};
 
-struct MenuItem {
-  int id;
-  std::string_view text;
+// The toolbar's buttons, by index: the command each gives and its tooltip.
+inline constexpr std::array TOOLBAR_BUTTONS{
+    CommandSpec{TOOL_SAVE, texts::TOOL_SAVE},
+    CommandSpec{TOOL_SETTINGS, texts::TOOL_SETTINGS},
+    CommandSpec{TOOL_HELP, texts::TOOL_HELP},
 };
 
 // The tree's pop-up menu "Menutype", in order.
 inline constexpr std::array MENU_TYPE{
-    MenuItem{MENU_ADD, texts::MENU_ADD},
-    MenuItem{MENU_RENAME, texts::MENU_RENAME},
-    MenuItem{MENU_DELETE, texts::MENU_DELETE},
+    CommandSpec{MENU_ADD, texts::MENU_ADD},
+    CommandSpec{MENU_RENAME, texts::MENU_RENAME},
+    CommandSpec{MENU_DELETE, texts::MENU_DELETE},
 };
 
 // Where the cover goes at creation: over the whole work area.

@@ -83,7 +83,7 @@ void MainWindowWin32::onCreate() {
   building_ = false;
   SetTimer(window(), IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
-  for (const MenuItem& item : MENU_TYPE) {
+  for (const CommandSpec& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
   events_->onCreate();
@@ -208,17 +208,18 @@ void MainWindowWin32::setUpToolbar() {
   const HWND toolbar = control(TOOLBAR);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETMAXTEXTROWS, 0, 0);  // texts are tooltips only
-  const std::wstring tips[] = {toWide(texts::TOOL_SAVE), toWide(texts::TOOL_SETTINGS), toWide(texts::TOOL_HELP)};
-  const int commands[] = {TOOL_SAVE, TOOL_SETTINGS, TOOL_HELP};
-  TBBUTTON buttons[3]{};
-  for (int i = 0; i < 3; ++i) {
-    buttons[i].iBitmap = i;
-    buttons[i].idCommand = commands[i];
+  constexpr std::size_t COUNT = TOOLBAR_BUTTONS.size();
+  std::wstring tips[COUNT];
+  TBBUTTON buttons[COUNT]{};
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    tips[i] = toWide(TOOLBAR_BUTTONS[i].text);
+    buttons[i].iBitmap = static_cast<int>(i);
+    buttons[i].idCommand = TOOLBAR_BUTTONS[i].id;
     buttons[i].fsState = TBSTATE_ENABLED;
     buttons[i].fsStyle = BTNS_BUTTON;
     buttons[i].iString = reinterpret_cast<INT_PTR>(tips[i].c_str());
   }
-  SendMessageW(toolbar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(toolbar, TB_ADDBUTTONSW, COUNT, reinterpret_cast<LPARAM>(buttons));
   SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
 }
 

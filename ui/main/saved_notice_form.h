@@ -9,6 +9,7 @@
 
 namespace chengyu::saved_notice_form {
 
+// 1200 to 1299 (see forms.h).
 enum Id : int { LABEL = 1201 };  // 透明标签1
 
 // 时钟1: the period set when the window is created.

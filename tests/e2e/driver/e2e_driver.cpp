@@ -1,10 +1,13 @@
 // e2e_driver: acts as the user of another program's windows, one command per
 // run, for the end-to-end journeys under Wine. See usage() for the commands.
 //
-// Windows are named by their exact caption, or by "class:NAME". Commands that
-// act like a user want a visible window and wait for it; commands that only
-// look (get-text, visible, and the session messages, which a hidden window
-// also receives) take a hidden one too. Texts go in and come out as UTF-8,
+// Windows are named by their exact caption, or by "class:NAME". Controls of
+// the notebook's windows are named as their forms name them ("编辑框2"), and
+// toolbar and menu commands by the texts the user knows them by ("设置"): the
+// driver reads the form tables the program is built from, so a journey never
+// spells an id. Commands that act like a user want a visible window and wait
+// for it; commands that only look (get-text, visible, and the session
+// messages, which a hidden window also receives) take a hidden one too. Texts go in and come out as UTF-8,
 // with the escapes \r, \n, \t and \\ so that a journey can spell and compare
 // multi-line texts on one line.
 //
@@ -20,11 +23,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "forms.h"
+#include "gbk_win32.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,13 +39,18 @@
 
 namespace {
 
+using chengyu::CommandSpec;
+using chengyu::ControlSpec;
+using chengyu::narrowToGbk;
+namespace forms = chengyu::forms;
+namespace saved_notice_form = chengyu::saved_notice_form;
+
 constexpr DWORD DEFAULT_WAIT_MS = 10000;
 constexpr DWORD POLL_MS = 10;
 constexpr DWORD NOTICE_POLL_MS = 2;
 constexpr UINT SEND_TIMEOUT_MS = 5000;
 // The notebook's saved notice: a borderless popup with one label.
 constexpr std::wstring_view NOTICE_SPEC = L"class:ChengyuSavedNotice";
-constexpr int NOTICE_LABEL_ID = 1201;
 // MessageBox puts its text in a static control with this id.
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 // Pop-up menus are top-level windows of this class while they are open.
@@ -50,6 +62,14 @@ struct Failure {
 };
 
 [[noreturn]] void fail(std::wstring message) { throw Failure{std::move(message)}; }
+
+std::wstring fromUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
+  return text;
+}
 
 std::string toUtf8(std::wstring_view text) {
   if (text.empty()) return {};
@@ -205,16 +225,79 @@ HWND focusOf(HWND top) {
   return info.hwndFocus;
 }
 
-// A control anywhere below `top`: by its id, by "class:NAME" (the first of
-// that class), or "focus" (whichever window of that thread holds the keyboard
-// focus); "0" is `top` itself.
+// ---- The notebook's forms
+
+// The form whose controls `top` holds: each form's ids lie in a range of
+// their own, so one control of ours tells which. Null for a window of no
+// form of ours (a message box, a pop-up menu).
+const forms::FormEntry* formOf(HWND top) {
+  for (HWND window : windowsBelow(top)) {
+    if (GetAncestor(window, GA_PARENT) != top) continue;
+    const int id = GetDlgCtrlID(window);
+    for (const forms::FormEntry& form : forms::FORMS) {
+      if (form.ids.holds(id)) return &form;
+    }
+  }
+  return nullptr;
+}
+
+const forms::FormEntry& requireFormOf(HWND top) {
+  const forms::FormEntry* form = formOf(top);
+  if (!form) fail(L"\"" + captionOf(top) + L"\" is no window of the notebook's forms");
+  return *form;
+}
+
+// Names in the form tables are UTF-8.
+int idNamed(HWND top, std::wstring_view name) {
+  const forms::FormEntry& form = requireFormOf(top);
+  const std::string wanted = toUtf8(name);
+  for (const ControlSpec& control : form.controls) {
+    if (control.name == wanted) return control.id;
+  }
+  fail(L"the " + fromUtf8(form.name) + L" form has no control " + std::wstring(name));
+}
+
+// What the journey calls a control: its form name when its window's form has
+// it, else its id.
+std::wstring nameOf(HWND top, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (const forms::FormEntry* form = formOf(top)) {
+    for (const ControlSpec& spec : form->controls) {
+      if (spec.id == id) return fromUtf8(spec.name);
+    }
+  }
+  return std::to_wstring(id);
+}
+
+// A toolbar button's or menu item's command, by its text; texts in the form
+// tables are GBK.
+int commandNamed(HWND top, std::wstring_view text) {
+  const forms::FormEntry& form = requireFormOf(top);
+  const std::optional<std::string> wanted = narrowToGbk(text);
+  for (const auto& list : {form.toolbar, form.menu}) {
+    for (const CommandSpec& command : list) {
+      if (wanted && command.text == *wanted) return command.id;
+    }
+  }
+  fail(L"the " + fromUtf8(form.name) + L" form has no command " + std::wstring(text));
+}
+
+bool isNumber(std::wstring_view text) {
+  return !text.empty() && std::iswdigit(text[0]);
+}
+
+// A control anywhere below `top`: by its form name, by "class:NAME" (the
+// first of that class), "focus" (whichever window of that thread holds the
+// keyboard focus), "window" (`top` itself), or by its id ("0" is `top`).
 HWND findControl(HWND top, std::wstring_view control) {
   if (control == L"focus") {
     if (HWND focus = focusOf(top)) return focus;
     fail(L"no window has the keyboard focus");
   }
+  if (control == L"window") return top;
   const bool byClass = control.starts_with(L"class:");
-  const int id = byClass ? 0 : static_cast<int>(parseNumber(control, L"control id"));
+  const int id = byClass ? 0 : isNumber(control) ? static_cast<int>(parseNumber(control, L"control id"))
+                                                 : idNamed(top, control);
   if (!byClass && id == 0) return top;
   for (HWND window : windowsBelow(top)) {
     if (byClass ? classOf(window) == control.substr(6) : GetDlgCtrlID(window) == id) return window;
@@ -333,8 +416,10 @@ void typeText(Args args) {
 void clickButton(Args args) { post(findControl(userWindow(args), args[1]), BM_CLICK, 0, 0); }
 
 void postCommand(Args args) {
-  const auto id = static_cast<WORD>(parseNumber(args[1], L"command id"));
-  post(userWindow(args), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  HWND top = userWindow(args);
+  const auto id = static_cast<WORD>(isNumber(args[1]) ? parseNumber(args[1], L"command id")
+                                                      : commandNamed(top, args[1]));
+  post(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void pressKeyIn(Args args) { pressKey(findControl(userWindow(args), args[1]), parseKey(args[2])); }
@@ -354,9 +439,21 @@ void printMessageBox(Args args) {
   print(escape(messageBoxText(waitTop(WindowSpec::messageBox(args[0]), true, parseMs(args, 1)))));
 }
 
+// A message box's buttons carry the standard ids.
+int boxButtonId(std::wstring_view name) {
+  static constexpr struct {
+    std::wstring_view name;
+    int id;
+  } BUTTONS[] = {{L"OK", IDOK}, {L"CANCEL", IDCANCEL}, {L"YES", IDYES}, {L"NO", IDNO}};
+  for (const auto& button : BUTTONS) {
+    if (button.name == name) return button.id;
+  }
+  return static_cast<int>(parseNumber(name, L"button"));
+}
+
 void answerBox(Args args) {
   HWND box = waitTop(WindowSpec::messageBox(args[0]), true);
-  const int id = static_cast<int>(parseNumber(args[1], L"button id"));
+  const int id = boxButtonId(args[1]);
   HWND button = GetDlgItem(box, id);
   if (!button) fail(L"the message box \"" + args[0] + L"\" has no button " + args[1]);
   post(button, BM_CLICK, 0, 0);
@@ -376,7 +473,7 @@ void selectRange(Args args) {
 void printFocus(Args args) {
   HWND top = userWindow(args);
   HWND focused = focusOf(top);
-  print(!focused ? L"none" : focused == top ? L"window" : std::to_wstring(GetDlgCtrlID(focused)));
+  print(!focused ? L"none" : focused == top ? L"window" : nameOf(top, focused));
 }
 
 void printVisible(Args args) {
@@ -681,7 +778,7 @@ void watchNotice(Args args) {
   std::wstring text;
   const auto gone = [&] {
     if (!IsWindow(notice) || !IsWindowVisible(notice)) return true;
-    if (HWND label = GetDlgItem(notice, NOTICE_LABEL_ID); label && text.empty())
+    if (HWND label = GetDlgItem(notice, saved_notice_form::LABEL); label && text.empty())
       text = tryTextOf(label);
     return false;
   };
@@ -712,18 +809,19 @@ constexpr Command COMMANDS[] = {
     {L"toolbar-click", 3, 3, toolbarClick, L"WINDOW ID INDEX",
      L"left-click toolbar button INDEX (from 0) at its place"},
     {L"enabled", 1, 2, printEnabled, L"WINDOW [ID]", L"print 1 or 0: does it take input"},
-    {L"command", 2, 2, postCommand, L"WINDOW ID", L"post WM_COMMAND with that id (toolbars: toolbar-click)"},
+    {L"command", 2, 2, postCommand, L"WINDOW COMMAND",
+     L"post WM_COMMAND: a toolbar button's or menu item's text, or an id (toolbars: toolbar-click)"},
     {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
     {L"sys-close", 1, 1, sysClose, L"WINDOW", L"close it from the system menu, as Alt+F4 does"},
     {L"close", 1, 1, closeWindow, L"WINDOW", L"post WM_CLOSE"},
     {L"message-box", 1, 2, printMessageBox, L"CAPTION [MS]",
      L"wait for a message box, print its text"},
     {L"answer", 2, 2, answerBox, L"CAPTION BUTTON",
-     L"press a message box's button: 1 OK, 6 Yes, 7 No"},
+     L"press a message box's button: OK, CANCEL, YES, NO or its id"},
     {L"selection", 2, 2, printSelection, L"WINDOW ID", L"print the edit's selection: START END"},
     {L"select", 4, 4, selectRange, L"WINDOW ID START END", L"select in the edit (-1 ends)"},
     {L"focus", 1, 1, printFocus, L"WINDOW",
-     L"print the id of the control with the focus, window or none"},
+     L"print the name (else id) of the control with the focus, window or none"},
     {L"visible", 1, 2, printVisible, L"WINDOW [ID]", L"print 1 or 0"},
     {L"query-end-session", 1, 2, queryEndSession, L"WINDOW [MS]",
      L"ask it to let the user log off, print 1 or 0"},
@@ -751,8 +849,8 @@ void usage() {
   std::wstring text =
       L"usage: e2e_driver COMMAND ARGS...\n"
       L"WINDOW: an exact caption, or class:NAME.\n"
-      L"ID: a control id, class:NAME, focus (the control with the keyboard focus), or 0 (the "
-      L"window).\n"
+      L"ID: the control's name in its window's form (编辑框2), class:NAME, focus (the control with\n"
+      L"the keyboard focus), window (the window itself), or a control id (0: the window).\n"
       L"Texts in and out use the escapes \\r \\n \\t \\\\. Waits default to 10000 ms.\n";
   for (const Command& c : COMMANDS) {
     std::wstring line = L"  " + std::wstring(c.name) + L" " + std::wstring(c.params);

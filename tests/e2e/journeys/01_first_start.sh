@@ -12,23 +12,23 @@ hour=$(hour_now)
 start_program
 drv wait-window Login >/dev/null
 drv wait-window 请登录 >/dev/null
-expect_eq "the cover while locked" 1 "$(drv visible 请登录 1001)"
+expect_eq "the cover while locked" 1 "$(drv visible 请登录 标签1_遮挡)"
 expect_dir "$BAK"
 expect_dir "$INC"
 expect_files "$INC" ChengyuNotebook.lock
 
 step "the hour of the start is the password"
-drv set-text Login 1102 "$hour"
-drv click Login 1103
+drv set-text Login 编辑框2 "$hour"
+drv click Login 按钮2
 drv wait-gone Login >/dev/null
 drv wait-window "$MAIN" >/dev/null
-expect_eq "the cover after login" 0 "$(drv visible "$MAIN" 1001)"
-expect_eq "focus after login" 1003 "$(drv focus "$MAIN")"
-expect_eq "notes of a first start" "" "$(drv get-text "$MAIN" 1012)"
+expect_eq "the cover after login" 0 "$(drv visible "$MAIN" 标签1_遮挡)"
+expect_eq "focus after login" 编辑框1 "$(drv focus "$MAIN")"
+expect_eq "notes of a first start" "" "$(drv get-text "$MAIN" 超级编辑框1)"
 screenshot main-after-login "$MAIN" >/dev/null
 
 step "Esc ends the program, writing nothing for empty notes"
-drv key "$MAIN" 1003 ESCAPE
+drv key "$MAIN" 编辑框1 ESCAPE
 expect_exit 0
 expect_files "$INC"
 expect_files "$BAK"

@@ -15,9 +15,9 @@ cp "$INC/dat.dll" "$WORK/dat.before"
 log_in pw1234
 
 step "add a line and press the toolbar's save button"
-drv select "$MAIN" 1012 -1 -1
-drv type "$MAIN" 1012 '\r\n新的一行 user@example.com'
-notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 1005 0)
+drv select "$MAIN" 超级编辑框1 -1 -1
+drv type "$MAIN" 超级编辑框1 '\r\n新的一行 user@example.com'
+notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 工具条1 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 (( ${notice%% *} < 2000 )) || fail "the notice stayed ${notice%% *} ms"
 expect_eq "the saved notes" $'第一行\r\n新的一行 user@example.com' "$(inspect field 1 "$INC/dat.dll")"
@@ -29,13 +29,13 @@ expect_same_file "$WORK/dat.before" "${snapshots[0]}"
 expect_running
 
 step "按钮3 saves the same way"
-drv set-text "$MAIN" 1012 '按钮3 saved this'
-notice=$(drv watch-notice 5000 click "$MAIN" 1008)
+drv set-text "$MAIN" 超级编辑框1 '按钮3 saved this'
+notice=$(drv watch-notice 5000 click "$MAIN" 按钮3)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" '按钮3 saved this' "$(inspect field 1 "$INC/dat.dll")"
 
 step "Ctrl+S saves the same way"
-drv set-text "$MAIN" 1012 'Ctrl+S saved this'
+drv set-text "$MAIN" 超级编辑框1 'Ctrl+S saved this'
 drv_start notice watch-notice 8000
 sleep 1
 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" key ctrl+s
@@ -43,5 +43,5 @@ notice=$(drv_result notice)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'Ctrl+S saved this' "$(inspect field 1 "$INC/dat.dll")"
 
-drv key "$MAIN" 1012 ESCAPE
+drv key "$MAIN" 超级编辑框1 ESCAPE
 expect_exit 0

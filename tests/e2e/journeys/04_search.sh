@@ -20,12 +20,12 @@ log_in pw1234
 press() {
   local text=$1
   shift
-  drv set-text "$MAIN" 1003 "$text"
+  drv set-text "$MAIN" 编辑框1 "$text"
   for expected in "$@"; do
-    drv click "$MAIN" 1004
+    drv click "$MAIN" 按钮1
     sleep 0.2
-    expect_eq "selection after searching \"$text\"" "$expected" "$(drv selection "$MAIN" 1012)"
-    expect_eq "focus after searching" 1012 "$(drv focus "$MAIN")"
+    expect_eq "selection after searching \"$text\"" "$expected" "$(drv selection "$MAIN" 超级编辑框1)"
+    expect_eq "focus after searching" 超级编辑框1 "$(drv focus "$MAIN")"
   done
 }
 
@@ -37,20 +37,20 @@ step "letter case must match"
 press ABC "4 6"
 
 step "Enter in the search box presses 搜索(&C)"
-drv set-text "$MAIN" 1003 第三行
-drv key "$MAIN" 1003 RETURN
+drv set-text "$MAIN" 编辑框1 第三行
+drv key "$MAIN" 编辑框1 RETURN
 sleep 0.2
-expect_eq "selection after Enter" "15 18" "$(drv selection "$MAIN" 1012)"
+expect_eq "selection after Enter" "15 18" "$(drv selection "$MAIN" 超级编辑框1)"
 
 step "F3 searches again, Ctrl+F goes to the search box"
-drv set-text "$MAIN" 1003 abc
+drv set-text "$MAIN" 编辑框1 abc
 window=$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)
 xdotool windowfocus --sync "$window" key F3
 sleep 0.3
-expect_eq "selection after F3" "19 22" "$(drv selection "$MAIN" 1012)"
+expect_eq "selection after F3" "19 22" "$(drv selection "$MAIN" 超级编辑框1)"
 xdotool windowfocus --sync "$window" key ctrl+f
 sleep 0.3
-expect_eq "focus after Ctrl+F" 1003 "$(drv focus "$MAIN")"
+expect_eq "focus after Ctrl+F" 编辑框1 "$(drv focus "$MAIN")"
 
 drv sys-close "$MAIN"
 expect_exit 0

@@ -16,9 +16,9 @@ for how in sys-close Esc; do
   log_in pw1234
   cp "$INC/dat.dll" "$WORK/dat.before"
   rm -f "$BAK"/Save_*
-  drv set-text "$MAIN" 1012 "closed by $how"
+  drv set-text "$MAIN" 超级编辑框1 "closed by $how"
   if [ "$how" = Esc ]; then
-    notice=$(drv watch-notice 5000 key "$MAIN" 1012 ESCAPE)
+    notice=$(drv watch-notice 5000 key "$MAIN" 超级编辑框1 ESCAPE)
   else
     notice=$(drv watch-notice 5000 sys-close "$MAIN")
   fi
@@ -30,7 +30,7 @@ done
 
 step "a log-off saves; cancelled, the window comes back"
 log_in pw1234
-drv set-text "$MAIN" 1012 "saved for the log-off"
+drv set-text "$MAIN" 超级编辑框1 "saved for the log-off"
 expect_eq "may the user log off" 1 "$(drv query-end-session "$MAIN")"
 expect_eq "the saved notes" "saved for the log-off" "$(inspect field 1 "$INC/dat.dll")"
 expect_eq "hidden during the log-off" 0 "$(drv visible "$MAIN")"

@@ -23,7 +23,7 @@ ln -s "$RUN_DIR" "$LINK"
 start_through_link() {
   RUN_DIR=$LINK start_program
   expect_eq "the second copy's box" 程序已在运行 "$(drv message-box 提示)"
-  drv answer 提示 1
+  drv answer 提示 OK
   expect_exit 0 10
 }
 
@@ -43,8 +43,8 @@ expect_running 1
 expect_eq "still one login window" 1 "$(drv visible Login)"
 expect_files "$INC" dat.dll "$LOCK"
 
-drv set-text Login 1102 pw1234
-drv click Login 1103
+drv set-text Login 编辑框2 pw1234
+drv click Login 按钮2
 drv wait-window "$MAIN" >/dev/null
 
 step "a second start while the first works"
@@ -55,8 +55,8 @@ expect_running 1
 step "a start through the link while the first works, then the first saves"
 start_through_link
 expect_running 1
-drv set-text "$MAIN" 1012 'saved after the second start'
-notice=$(drv watch-notice 5000 command "$MAIN" 2001)
+drv set-text "$MAIN" 超级编辑框1 'saved after the second start'
+notice=$(drv watch-notice 5000 command "$MAIN" 保存)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'saved after the second start' "$(inspect field 1 "$INC/dat.dll")"
 
@@ -69,7 +69,7 @@ expect_same_file "$INC/dat.dll" "$WORK/copy/inc/dat.dll"
 step "the copy, with the lock file it took along, starts and leaves no lock file"
 RUN_DIR=$WORK/copy start_program
 drv wait-window Login >/dev/null
-drv click Login 1104
+drv click Login 按钮1
 expect_exit 0 10
 expect_files "$WORK/copy/inc" dat.dll
 expect_running 1
@@ -84,6 +84,6 @@ printf 'torn' >"$INC/dat.dll.~tmp"
 start_program
 drv wait-window Login >/dev/null
 expect_no_file "$INC/dat.dll.~tmp"
-drv click Login 1104
+drv click Login 按钮1
 expect_exit 0 10
 expect_dir "$INC/$LOCK"

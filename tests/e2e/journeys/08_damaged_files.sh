@@ -9,7 +9,7 @@
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
-TREE=1002 EDITOR=1012 SAVE_BUTTON=1008
+TREE=树型框1 EDITOR=超级编辑框1 SAVE_BUTTON=按钮3
 MENU=class:#32768
 DELETE=2 # the menu's item
 
@@ -78,7 +78,7 @@ drv tree-click "$MAIN" $TREE 3
 told "分类 [生活] 的文件无法读取，可能已损坏。原文件保持不变：这个分类现在不能编辑，也不会保存；删除这个分类时，它的文件会移到 bak 文件夹。"
 menu_on 3 $DELETE
 expect_eq "the question" "请问是否要删除分类 [生活] 不可恢复。" "$(drv message-box 确认？)"
-drv answer 确认？ 6
+drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 for _ in $(seq 50); do [ "$(drv tree-items "$MAIN" $TREE | wc -l)" = 3 ] && break; sleep 0.1; done
 expect_eq "the tree" "$(printf '%s\n' 分类 '  默认分类' '  工作')" "$(drv tree-items "$MAIN" $TREE)"
@@ -107,7 +107,7 @@ done
 drv tree-click "$MAIN" $TREE 2
 told "分类 [dat] 的名称不能用作文件名（config.ini 可能被手工修改过），它的笔记不会被读取或保存；删除这个分类只会删除 config.ini 中的这一行。"
 menu_on 2 $DELETE
-drv answer 确认？ 6
+drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 # The item after it is shown next, and told about in turn.
 told "分类 [..\\\\victim] 的名称不能用作文件名（config.ini 可能被手工修改过），它的笔记不会被读取或保存；删除这个分类只会删除 config.ini 中的这一行。"

@@ -10,8 +10,8 @@
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
-TREE=1002 EDITOR=1012
-INPUT=class:ChengyuInputBox INPUT_LINE=1301 INPUT_OK=1302 INPUT_CANCEL=1303
+TREE=树型框1 EDITOR=超级编辑框1
+INPUT=class:ChengyuInputBox INPUT_LINE=编辑框1 INPUT_OK=按钮1 INPUT_CANCEL=按钮2
 MENU=class:#32768
 ADD=0 RENAME=1 DELETE=2 # the menu's items
 
@@ -89,7 +89,7 @@ expect_selected 3
 expect_eq "工作.dll" '工作笔记 v2' "$(notes_of 工作)"
 read -r left top _ < <(drv place $MENU)
 expect_eq "the menu's corner" "$((x + 3)) $((y + 3))" "$left $top"
-drv key $MENU 0 ESCAPE
+drv key $MENU window ESCAPE
 drv wait-gone $MENU >/dev/null
 
 step "a right-click below the items opens no menu"
@@ -172,7 +172,7 @@ click_item 4
 drv set-text "$MAIN" $EDITOR '银行笔记 never saved'
 menu_on 4 $DELETE
 expect_eq "the question" "请问是否要删除分类 [银行] 不可恢复。" "$(drv message-box 确认？)"
-drv answer 确认？ 7
+drv answer 确认？ NO
 drv wait-gone 确认？ >/dev/null
 tree_is 分类 "  默认分类" "  邮箱" "  生活" "  银行" "  Mail" "  ｍａｉｌ"
 expect_eq "the editor" '银行笔记 never saved' "$(editor)"
@@ -182,7 +182,7 @@ step "delete, Yes: key, file and item go; the next item is shown; the deleted no
 cp "$INC/Mail.dll" "$WORK/Mail.before"
 menu_on 4 $DELETE
 drv message-box 确认？ >/dev/null
-drv answer 确认？ 6
+drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 for _ in $(seq 50); do [ "$(drv tree-items "$MAIN" $TREE | wc -l)" = 5 ] && break; sleep 0.1; done
 tree_is 分类 "  默认分类" "  邮箱" "  生活" "  Mail" "  ｍａｉｌ"

@@ -30,7 +30,7 @@ log_in_with_option() {
   mkdir -p "$INC"
   inspect write-record "$INC/dat.dll" "notes" "" "$1" "" "pw1234"
   log_in pw1234
-  drv set-text "$MAIN" 1012 "typed before going away"
+  drv set-text "$MAIN" 超级编辑框1 "typed before going away"
 }
 
 step "checked: the notebook closes itself, its notes saved"

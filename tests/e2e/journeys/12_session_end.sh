@@ -10,8 +10,8 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 LOCKED=请登录
-EDITOR=1012 TREE=1002
-TOOL_SETTINGS=2002 TOOL_HELP=2003
+EDITOR=超级编辑框1 TREE=树型框1
+TOOL_SETTINGS=设置 TOOL_HELP=帮助
 MENU=class:#32768 RENAME=1
 INPUT=class:ChengyuInputBox
 
@@ -51,7 +51,7 @@ inspect write-record "$INC/dat.dll" "old notes" "" "" "" "pw1234"
 step "locked at the login window: agrees and writes nothing"
 start_program
 drv wait-window Login >/dev/null
-drv set-text Login 1102 "typed, not sent"
+drv set-text Login 编辑框2 "typed, not sent"
 before=$(files_now)
 expect_eq "may the session end" 1 "$(drv query-end-session "$LOCKED")"
 expect_eq "the files after the query" "$before" "$(files_now)"
@@ -66,8 +66,8 @@ cp "$INC/dat.dll" "$WORK/dat.before"
 # A box would leave the query unanswered, which fails the driver. The saved
 # notice would be gone before the answer comes, so a watch runs beside the
 # query; it marks the search box once it is looking.
-drv_start notice_watch watch-notice 6000 set-text "$MAIN" 1003 watching
-for _ in $(seq 100); do [ "$(drv get-text "$MAIN" 1003)" = watching ] && break; sleep 0.1; done
+drv_start notice_watch watch-notice 6000 set-text "$MAIN" 编辑框1 watching
+for _ in $(seq 100); do [ "$(drv get-text "$MAIN" 编辑框1)" = watching ] && break; sleep 0.1; done
 agrees_and_saves "idle notes"
 watch=$(drv_result notice_watch 2>&1) && fail "the saved notice showed: $watch"
 [[ $watch == *"no saved notice"* ]] || fail "the watch for the notice failed: $watch"
@@ -78,7 +78,7 @@ ends_cleanly "$MAIN"
 open_settings() {
   drv command "$MAIN" $TOOL_SETTINGS
   drv wait-window 设置 >/dev/null
-  drv set-text 设置 1308 pw1234
+  drv set-text 设置 编辑框1_旧密码 pw1234
 }
 open_about() {
   drv command "$MAIN" $TOOL_HELP
@@ -92,7 +92,7 @@ open_tree_menu_item() {
 open_input_box() {
   open_tree_menu_item 0
   drv wait-window $INPUT >/dev/null
-  drv set-text $INPUT 1301 "half a name"
+  drv set-text $INPUT 编辑框1 "half a name"
 }
 open_message_box() {
   open_tree_menu_item $RENAME # the reserved item: refused with a box

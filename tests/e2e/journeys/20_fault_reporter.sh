@@ -58,7 +58,7 @@ expect_box() {
 
 # OK ends the process with -1, its exit routine not run.
 press_ok_and_expect_the_end() {
-  drv answer "$TITLE" 1
+  drv answer "$TITLE" OK
   expect_exit 255
   expect_no_file "$EXIT_MARK"
   expect_no_file "$NEW_THREAD_MARK"

@@ -10,18 +10,18 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 SETTINGS=设置
-TITLE=1303 IDLE_CLOSE=1305 OLD=1308 NEW=1310 CONFIRM=1312 SAVE=1313
+TITLE=编辑框4_title IDLE_CLOSE=选择框2_30秒消失 OLD=编辑框1_旧密码 NEW=编辑框2_新密码 CONFIRM=编辑框3_新密码2 SAVE=按钮1_Save
 
 login() {
   start_program
   drv wait-window Login >/dev/null
-  drv set-text Login 1102 "$1"
-  drv click Login 1103
+  drv set-text Login 编辑框2 "$1"
+  drv click Login 按钮2
 }
 
 # The toolbar's second button, 设置, opens the window.
 open_settings() {
-  drv toolbar-click "$MAIN" 1005 1
+  drv toolbar-click "$MAIN" 工具条1 1
   drv wait-window "$SETTINGS" >/dev/null
 }
 
@@ -45,7 +45,7 @@ expect_record() {
 save_says() {
   drv click "$SETTINGS" "$SAVE"
   expect_eq "the notice" "$1" "$(drv message-box 提示)"
-  drv answer 提示 1
+  drv answer 提示 OK
   drv wait-gone 提示 >/dev/null
 }
 
@@ -54,7 +54,7 @@ fresh_run_folder
 hour=$(hour_now)
 login "$hour"
 drv wait-window "$MAIN" >/dev/null
-drv set-text "$MAIN" 1012 '第一行\r\nQQ: 12345'
+drv set-text "$MAIN" 超级编辑框1 '第一行\r\nQQ: 12345'
 open_settings
 expect_eq "the title box" "" "$(drv get-text "$SETTINGS" "$TITLE")"
 screenshot settings "$SETTINGS"
@@ -66,7 +66,7 @@ screenshot settings-typed "$SETTINGS"
 drv click "$SETTINGS" "$SAVE"
 expect_eq "the notice" 两次密码输入不一致 "$(drv message-box 提示)"
 screenshot timed-notice 提示
-drv answer 提示 1
+drv answer 提示 OK
 drv wait-gone 提示 >/dev/null
 passwords wrong "" ""
 save_says 密码不能为空
@@ -114,17 +114,17 @@ drv set-text "$SETTINGS" "$TITLE" 'not saved'
 drv close "$SETTINGS"
 drv wait-gone "$SETTINGS" >/dev/null
 expect_eq "the caption is set at start only" "$MAIN" "$(drv get-text "$MAIN")"
-drv key "$MAIN" 1012 ESCAPE
+drv key "$MAIN" 超级编辑框1 ESCAPE
 expect_exit 0
 
 step "the next start: the new password, the title as caption"
 login "$hour"
 expect_eq "the start hour is refused" Login "$(drv wait-window Login >/dev/null; drv get-text Login)"
-drv set-text Login 1102 新密码12
-drv click Login 1103
+drv set-text Login 编辑框2 新密码12
+drv click Login 按钮2
 drv wait-window 我的密码本 >/dev/null
-expect_eq "the notes" '第一行\r\nQQ: 12345' "$(drv get-text 我的密码本 1012)"
-drv click 我的密码本 1007  # 按钮4 opens it as well
+expect_eq "the notes" '第一行\r\nQQ: 12345' "$(drv get-text 我的密码本 超级编辑框1)"
+drv click 我的密码本 按钮4  # the spare button opens it as well
 drv wait-window "$SETTINGS" >/dev/null
 expect_eq "the title box" '我的密码本' "$(drv get-text "$SETTINGS" "$TITLE")"
 
@@ -137,11 +137,11 @@ expect_record $'第一行\r\nQQ: 12345' 假 真 "" 新密码12
 expect_same_file "$WORK/dat.before" "$(ls "$BAK"/Save_* | tail -n1)"
 drv close "$SETTINGS"
 drv wait-gone "$SETTINGS" >/dev/null
-drv key 我的密码本 1012 ESCAPE
+drv key 我的密码本 超级编辑框1 ESCAPE
 expect_exit 0
 login 新密码12
 drv wait-window "$MAIN" >/dev/null
-drv key "$MAIN" 1012 ESCAPE
+drv key "$MAIN" 超级编辑框1 ESCAPE
 expect_exit 0
 
 step "a save that cannot be written says so; the old password still holds"

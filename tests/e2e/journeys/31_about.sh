@@ -7,7 +7,7 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 ABOUT=关于
-TEXT=1401
+TEXT=编辑框1
 
 # The about box's text as the driver prints it (\r and \n spelled out).
 about_text() { drv get-text "$ABOUT" "$TEXT"; }
@@ -19,12 +19,12 @@ fresh_run_folder
 hour=$(hour_now)
 start_program
 drv wait-window Login >/dev/null
-drv set-text Login 1102 "$hour"
-drv click Login 1103
+drv set-text Login 编辑框2 "$hour"
+drv click Login 按钮2
 drv wait-window "$MAIN" >/dev/null
 
 step "the toolbar's 帮助 opens it with the about text"
-drv toolbar-click "$MAIN" 1005 2
+drv toolbar-click "$MAIN" 工具条1 2
 drv wait-window "$ABOUT" >/dev/null
 text=$(about_text)
 expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text:0:20}"
@@ -49,15 +49,15 @@ drv key "$ABOUT" "$TEXT" ESCAPE
 drv wait-gone "$ABOUT" >/dev/null
 
 step "按钮5 opens it again with the fixed text"
-drv click "$MAIN" 1006
+drv click "$MAIN" 按钮5
 drv wait-window "$ABOUT" >/dev/null
 expect_eq "the text again" "$text" "$(about_text)"
 drv close "$ABOUT"
 drv wait-gone "$ABOUT" >/dev/null
 
 step "the main window works again"
-drv set-text "$MAIN" 1012 'after the about window'
-notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 1005 0)
+drv set-text "$MAIN" 超级编辑框1 'after the about window'
+notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 工具条1 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'after the about window' "$(inspect field 1 "$INC/dat.dll")"
 drv sys-close "$MAIN"
