@@ -12,6 +12,6 @@ fresh_run_folder
 step "the start explains and ends"
 start_program
 expect_eq "the box" 程序所在文件夹的名称含有无法处理的字符，请把程序移到其他文件夹后再运行。 "$(drv message-box 提示)"
-drv answer 提示 1
+drv answer 提示 OK
 expect_exit 0 10
 expect_no_file "$INC"
