@@ -14,6 +14,8 @@
 namespace chengyu::des {
 namespace {
 
+// The standard's tables keep the layout it prints them in.
+// clang-format off
 // Substitution boxes S1..S8: row r (0-3), column c (0-15) at [16 * r + c].
 constexpr std::uint8_t S_BOXES[8][64] = {
     {14, 4,  13, 1,  2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0,  7,
@@ -68,6 +70,7 @@ constexpr std::uint8_t PC2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10
                                   44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
 
 constexpr std::uint8_t LEFT_SHIFTS[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+// clang-format on
 
 // Bit i (1-based, bit 1 the most significant) of a 32-bit word.
 constexpr std::uint32_t bit32(int i) { return 0x80000000u >> (i - 1); }

@@ -8,6 +8,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::about_form {
 
 // 1400 to 1499 (see forms.h).
@@ -20,4 +23,5 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{texts::ABOUT_CAPTION, 572, 508, Frame::Fixed, CONTROLS};
 
+// clang-format on
 }  // namespace chengyu::about_form

@@ -6,6 +6,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::input_box_form {
 
 // 1500 to 1599 (see forms.h).
@@ -20,4 +23,5 @@ inline constexpr std::array CONTROLS{
 // The caption is the question asked; the form's own is empty.
 inline constexpr FormSpec FORM{{}, 384, 132, Frame::Fixed, CONTROLS};
 
+// clang-format on
 }  // namespace chengyu::input_box_form

@@ -8,6 +8,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::settings_form {
 
 // Control ids: 1300 to 1399 (see forms.h).
@@ -56,4 +59,5 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{texts::SETTINGS_CAPTION, 344, 385, Frame::Fixed, CONTROLS};
 
+// clang-format on
 }  // namespace chengyu::settings_form

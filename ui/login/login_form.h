@@ -7,6 +7,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::login_form {
 
 // Control ids: 1100 to 1199 (see forms.h).
@@ -26,4 +29,5 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{texts::LOGIN_CAPTION, 439, 59, Frame::None, CONTROLS};
 
+// clang-format on
 }  // namespace chengyu::login_form

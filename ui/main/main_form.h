@@ -10,6 +10,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::main_form {
 
 // Control and command ids: 1000 to 1099 (see forms.h).
@@ -77,4 +80,5 @@ inline constexpr std::array MENU_TYPE{
 // Where the cover goes at creation: over the whole work area.
 inline constexpr int COVER_LEFT = 0, COVER_TOP = 0, COVER_WIDTH = 760, COVER_HEIGHT = 584;
 
+// clang-format on
 }  // namespace chengyu::main_form

@@ -7,6 +7,9 @@
 #include "form.h"
 #include "texts.h"
 
+// The form is laid out as a table that reads like the form.
+// clang-format off
+
 namespace chengyu::saved_notice_form {
 
 // 1200 to 1299 (see forms.h).
@@ -22,4 +25,5 @@ inline constexpr std::array CONTROLS{
 
 inline constexpr FormSpec FORM{{}, 306, 73, Frame::None, CONTROLS};
 
+// clang-format on
 }  // namespace chengyu::saved_notice_form
