@@ -57,10 +57,14 @@ constexpr KnownException KNOWN_EXCEPTIONS[] = {
 // prevention); the second is the address it touched.
 std::string_view accessText(std::uint64_t kind) {
   switch (kind) {
-    case 0: return READING_ADDRESS;
-    case 1: return WRITING_ADDRESS;
-    case 8: return EXECUTING_ADDRESS;
-    default: return {};
+    case 0:
+      return READING_ADDRESS;
+    case 1:
+      return WRITING_ADDRESS;
+    case 8:
+      return EXECUTING_ADDRESS;
+    default:
+      return {};
   }
 }
 
@@ -127,12 +131,15 @@ std::string exceptionMessage(std::uint32_t code, std::span<const std::uint64_t> 
 
 std::string terminateMessage(TerminateCause cause, std::string_view what) {
   switch (cause) {
-    case TerminateCause::NoException: return std::string(ABNORMAL_TERMINATION);
-    case TerminateCause::AllocationFailure: return std::string(OUT_OF_MEMORY);
+    case TerminateCause::NoException:
+      return std::string(ABNORMAL_TERMINATION);
+    case TerminateCause::AllocationFailure:
+      return std::string(OUT_OF_MEMORY);
     case TerminateCause::StdException:
       if (!what.empty()) return std::string(UNCAUGHT_CPP_EXCEPTION) + std::string(COLON) + printableAscii(what);
       break;
-    case TerminateCause::OtherException: break;
+    case TerminateCause::OtherException:
+      break;
   }
   return std::string(UNCAUGHT_CPP_EXCEPTION);
 }

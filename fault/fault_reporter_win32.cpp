@@ -93,8 +93,7 @@ constexpr UINT ANSWER_WAIT_MS = 1000;
 BOOL CALLBACK disableWindow(HWND window, LPARAM fromOtherThread) {
   if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
   // A window thread that does not answer would hold the box back for good.
-  if (fromOtherThread &&
-      !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_WAIT_MS, nullptr)) {
+  if (fromOtherThread && !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_WAIT_MS, nullptr)) {
     return FALSE;
   }
   EnableWindow(window, FALSE);
@@ -231,9 +230,12 @@ ReportingTurn::Answer takeTurn() {
 // reports.
 void takeTurnForCpp() {
   switch (takeTurn()) {
-    case ReportingTurn::Answer::Report: return;
-    case ReportingTurn::Answer::PassOn: passOn();
-    case ReportingTurn::Answer::Wait: waitForTheReport();
+    case ReportingTurn::Answer::Report:
+      return;
+    case ReportingTurn::Answer::PassOn:
+      passOn();
+    case ReportingTurn::Answer::Wait:
+      waitForTheReport();
   }
 }
 
@@ -267,12 +269,15 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
   if (isGccUnwinding(record)) return EXCEPTION_CONTINUE_EXECUTION;
   switch (takeTurn()) {
-    case ReportingTurn::Answer::Report: break;
-    case ReportingTurn::Answer::PassOn: return EXCEPTION_CONTINUE_SEARCH;  // the system's own crash handling
-    case ReportingTurn::Answer::Wait: waitForTheReport();
+    case ReportingTurn::Answer::Report:
+      break;
+    case ReportingTurn::Answer::PassOn:
+      return EXCEPTION_CONTINUE_SEARCH;  // the system's own crash handling
+    case ReportingTurn::Answer::Wait:
+      waitForTheReport();
   }
-  StructuredFacts facts{record.ExceptionCode, reinterpret_cast<std::uintptr_t>(record.ExceptionAddress),
-                        record.NumberParameters, {}};
+  StructuredFacts facts{
+      record.ExceptionCode, reinterpret_cast<std::uintptr_t>(record.ExceptionAddress), record.NumberParameters, {}};
   std::copy(std::begin(record.ExceptionInformation), std::end(record.ExceptionInformation),
             std::begin(facts.parameters));
   reportAndEnd({static_cast<std::int32_t>(record.ExceptionCode), structuredNote, &facts});
@@ -422,8 +427,8 @@ std::int32_t reportFault(std::int32_t code, std::string_view note) {
   const ProgramPath path = splitProgramPath(moduleFileName(nullptr));
   const std::string directory = narrowToGbkForDisplay(path.directory);
   const std::string fileName = narrowToGbkForDisplay(path.fileName);
-  const std::string message = composeFaultMessage(
-      {code, note, directory, fileName, osIndex(), wordSizeName(PROCESS_64_BIT, isWow64())});
+  const std::string message =
+      composeFaultMessage({code, note, directory, fileName, osIndex(), wordSizeName(PROCESS_64_BIT, isWow64())});
   MessageBoxW(nullptr, widenGbkForDisplay(message).c_str(), widenGbkForDisplay(fault_texts::TITLE).c_str(),
               MB_OK | MB_ICONHAND | MB_TASKMODAL);
   return 1;
@@ -443,8 +448,8 @@ bool isWow64() {
   const HMODULE kernel32 = loadKernel32();
   if (!kernel32) return false;
   using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto isWow64Process = reinterpret_cast<IsWow64ProcessFunction>(
-      reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process")));
+  const auto isWow64Process =
+      reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process")));
   if (!isWow64Process) return false;
   BOOL wow64 = FALSE;
   // The library stays loaded, as it always is anyway; the handle may be one

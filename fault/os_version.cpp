@@ -15,7 +15,7 @@ int nineXIndex(const OsWords& words) {
 }
 
 int ntIndex(std::uint32_t major, std::uint32_t minor) {
-  if (major <= 4) return 4;  // WinNT
+  if (major <= 4) return 4;                                          // WinNT
   if (major == 5 && minor <= 2) return 5 + static_cast<int>(minor);  // Win2000, WinXP, Win2003
   if (major == 6 && minor <= 1) return 8 + static_cast<int>(minor);  // Vista, Win7
   return 0;

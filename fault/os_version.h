@@ -15,8 +15,7 @@ namespace chengyu {
 // bytes. Index 0 is "未知" (unknown), for every system the table does not
 // know, newer ones included.
 inline constexpr std::array<std::string_view, 10> OS_NAME_TABLE = {
-    fault_texts::OS_UNKNOWN,
-    "Win95", "Win98", "WinME", "WinNT", "Win2000", "WinXP", "Win2003", "Vista", "Win7",
+    fault_texts::OS_UNKNOWN, "Win95", "Win98", "WinME", "WinNT", "Win2000", "WinXP", "Win2003", "Vista", "Win7",
 };
 
 // What osIndex looks at. Windows 9x keeps its process environment block in

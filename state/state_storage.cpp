@@ -7,14 +7,13 @@
 namespace chengyu {
 
 StoreRecord storeRecordOf(const AppState& state) {
-  return {state.defaultContent.str(), state.bindFlag.str(), state.idleCloseFlag.str(),
-          state.title.str(), state.password.str()};
+  return {state.defaultContent.str(), state.bindFlag.str(), state.idleCloseFlag.str(), state.title.str(),
+          state.password.str()};
 }
 
 void loadStoreRecord(AppState& state, FileSystem& files) {
   std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
-  SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title,
-                          &state.password};
+  SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title, &state.password};
   for (std::size_t k = 0; k < members.size() && k < STORE_FIELD_COUNT; ++k) *fields[k] = std::move(members[k]);
   for (auto& member : members) wipe(member);
 }

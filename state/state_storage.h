@@ -42,9 +42,7 @@ std::string incFolderOf(const AppState& state);
 void removeLeftoverTemporaryFiles(const AppState& state, FileSystem& files);
 
 std::vector<std::string> listCategories(const AppState& state, FileSystem& files);
-[[nodiscard]] RegistryWrite registerCategory(const AppState& state, FileSystem& files,
-                                             std::string_view name);
-[[nodiscard]] bool unregisterCategory(const AppState& state, FileSystem& files,
-                                      std::string_view name);
+[[nodiscard]] RegistryWrite registerCategory(const AppState& state, FileSystem& files, std::string_view name);
+[[nodiscard]] bool unregisterCategory(const AppState& state, FileSystem& files, std::string_view name);
 
 }  // namespace chengyu

@@ -38,19 +38,17 @@ bool writeCheckedFile(FileSystem& files, const std::string& path, std::string_vi
 
 ReadResult readWholeFile(FileSystem& files, const std::string& path) {
   ReadResult result = retryWhileBusy(
-      files, [&] { return files.readFile(path); },
-      [](const ReadResult& r) { return r.status == FileStatus::Busy; });
+      files, [&] { return files.readFile(path); }, [](const ReadResult& r) { return r.status == FileStatus::Busy; });
   if (result.status != FileStatus::Ok) result.bytes.clear();
   return result;
 }
 
 bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes) {
   const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
-  const bool replaced =
-      writeCheckedFile(files, temporary, bytes) &&
-      retryWhileBusy(
-          files, [&] { return files.replaceFile(temporary, path); },
-          [](FileStatus s) { return s == FileStatus::Busy; }) == FileStatus::Ok;
+  const bool replaced = writeCheckedFile(files, temporary, bytes) &&
+                        retryWhileBusy(
+                            files, [&] { return files.replaceFile(temporary, path); },
+                            [](FileStatus s) { return s == FileStatus::Busy; }) == FileStatus::Ok;
   if (!replaced) (void)removeFileWhenFree(files, temporary);
   return replaced;
 }

@@ -26,8 +26,7 @@ std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string
   const std::size_t exact = findAtCharacter(text, header, first);
   const std::size_t start = (exact != std::string::npos ? exact : anyCase) + header.size();
   const std::size_t end = findAtCharacter(text, "[", start);
-  const std::string_view body =
-      std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
+  const std::string_view body = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
   for (const std::string& member : splitText(body, "\r\n")) {
     const std::string key = member.substr(0, member.find('='));
     if (key.empty() || key.size() == member.size()) continue;  // no "=", or "=" first
@@ -36,8 +35,7 @@ std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string
   return rows;
 }
 
-std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path,
-                                         std::string_view section) {
+std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path, std::string_view section) {
   return enumerateSection(readWholeFile(files, path).bytes, section);
 }
 
@@ -63,8 +61,8 @@ bool registryLineListsBack(std::string_view name) {
   const std::vector<ProfileRow> left =
       enumerateSection(profileWithValue(file, CATEGORY_SECTION, name, std::nullopt), CATEGORY_SECTION);
   auto is = [](const ProfileRow& row, std::string_view text) { return row.key == text && row.value == text; };
-  return !name.empty() && listed.size() == 3 && is(listed[0], before) && is(listed[1], name) &&
-         is(listed[2], after) && left.size() == 2 && is(left[0], before) && is(left[1], after);
+  return !name.empty() && listed.size() == 3 && is(listed[0], before) && is(listed[1], name) && is(listed[2], after) &&
+         left.size() == 2 && is(left[0], before) && is(left[1], after);
 }
 
 namespace {
@@ -130,8 +128,8 @@ bool unregisterCategory(FileSystem& files, const std::string& configPath, std::s
       [&](Names& names) { return removeFirst(names, name); });
 }
 
-RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath,
-                                       std::string_view oldName, std::string_view newName) {
+RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath, std::string_view oldName,
+                                       std::string_view newName) {
   if (!registryLineListsBack(newName)) return RegistryWrite::Unholdable;
   const bool written = changeRegistry(
       files, configPath, [&](std::string_view bytes) { return withName(withoutName(bytes, oldName), newName); },
@@ -146,7 +144,7 @@ RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& con
 namespace {
 
 constexpr std::array<std::string_view, 24> DEVICE_NAMES{
-    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",    "COM7", "COM8",
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
     "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 
 // The second byte of a code page 936 pair: 0x40 to 0xFE but not 0x7F.
@@ -221,8 +219,8 @@ std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std:
   return std::move(loadCategoryFile(files, incFolder, name, key).notes);
 }
 
-bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                       std::string_view notes, std::string_view key) {
+bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name, std::string_view notes,
+                       std::string_view key) {
   std::string sealed = seal(notes, key);
   const bool written = writeWholeFile(files, categoryFilePath(incFolder, name), sealed);
   wipe(sealed);  // the key is fixed: sealed bytes are as good as the notes

@@ -27,8 +27,7 @@ struct ProfileRow {
 // Each row's value is what the profile reader gives for that key. A UTF-8
 // byte-order mark at the start of the file is passed over.
 std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section);
-std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path,
-                                         std::string_view section);
+std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path, std::string_view section);
 
 // The category names, in listing order.
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath);
@@ -48,10 +47,8 @@ enum class RegistryWrite {
 // meant: the name added last (or, listed already, kept in its place), or the
 // first line of that name gone, or (for a rename) both; anything else leaves
 // config.ini as it was.
-[[nodiscard]] RegistryWrite registerCategory(FileSystem& files, const std::string& configPath,
-                                             std::string_view name);
-[[nodiscard]] bool unregisterCategory(FileSystem& files, const std::string& configPath,
-                                      std::string_view name);
+[[nodiscard]] RegistryWrite registerCategory(FileSystem& files, const std::string& configPath, std::string_view name);
+[[nodiscard]] bool unregisterCategory(FileSystem& files, const std::string& configPath, std::string_view name);
 // The old name's line out and the new one's in at the end, in one write.
 [[nodiscard]] RegistryWrite renameRegisteredCategory(FileSystem& files, const std::string& configPath,
                                                      std::string_view oldName, std::string_view newName);
@@ -106,19 +103,17 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
 // The notes alone; empty when the file is missing or damaged.
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                              std::string_view key);
-[[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder,
-                                     std::string_view name, std::string_view notes,
-                                     std::string_view key);
+[[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
+                                     std::string_view notes, std::string_view key);
 // Moves a category's file to the new name's path; never replaces a file.
 // A file busy for a moment is tried again, as for deletes.
-[[nodiscard]] MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder,
-                                            std::string_view oldName, std::string_view newName);
+[[nodiscard]] MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
+                                            std::string_view newName);
 // Copies a category's file to the new name's path, never replacing a file:
 // a rename while another listed name still uses the old file.
-[[nodiscard]] MoveStatus copyCategoryFile(FileSystem& files, std::string_view incFolder,
-                                          std::string_view oldName, std::string_view newName);
+[[nodiscard]] MoveStatus copyCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
+                                          std::string_view newName);
 // Deletes a category's file; a missing file counts as deleted.
-[[nodiscard]] bool deleteCategoryFile(FileSystem& files, std::string_view incFolder,
-                                      std::string_view name);
+[[nodiscard]] bool deleteCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name);
 
 }  // namespace chengyu

@@ -49,8 +49,7 @@ std::string seal(std::string_view plain, std::string_view password) {
     frame[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   }
   std::memcpy(frame.data() + LENGTH_WORD, plain.data(), plain.size());
-  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Encrypt)
-      .apply(bytesOf(frame), frameSize / BLOCK);
+  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Encrypt).apply(bytesOf(frame), frameSize / BLOCK);
   return frame;
 }
 
@@ -58,8 +57,7 @@ std::string unseal(std::string_view sealed, std::string_view password) {
   const std::size_t size = sealed.size();
   if (size == 0 || size % BLOCK != 0) return {};
   std::string frame(sealed);
-  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Decrypt)
-      .apply(bytesOf(frame), size / BLOCK);
+  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Decrypt).apply(bytesOf(frame), size / BLOCK);
   std::uint32_t word = 0;
   for (std::size_t i = 0; i < LENGTH_WORD; ++i) {
     word |= std::uint32_t{static_cast<std::uint8_t>(frame[i])} << (8 * i);

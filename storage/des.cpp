@@ -86,8 +86,7 @@ constexpr SpTables makeSpTables() {
     for (int v = 0; v < 64; ++v) {
       const int row = ((v >> 4) & 2) | (v & 1);
       const int column = (v >> 1) & 15;
-      const std::uint32_t sOut = std::uint32_t{S_BOXES[box][16 * row + column]}
-                                 << (28 - 4 * box);
+      const std::uint32_t sOut = std::uint32_t{S_BOXES[box][16 * row + column]} << (28 - 4 * box);
       std::uint32_t permuted = 0;
       for (int i = 1; i <= 32; ++i) {
         if (sOut & bit32(P_TABLE[i - 1])) permuted |= bit32(i);
@@ -109,8 +108,7 @@ inline void swapBits(std::uint32_t& a, std::uint32_t& b, int shift, std::uint32_
 }
 
 inline std::uint32_t loadBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-         (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
 inline void storeBigEndian(std::uint8_t* p, std::uint32_t v) {
@@ -126,9 +124,8 @@ inline void storeBigEndian(std::uint8_t* p, std::uint32_t v) {
 inline std::uint32_t feistel(std::uint32_t right, std::uint32_t key1, std::uint32_t key2) {
   const std::uint32_t a = std::rotr(right, 4) ^ key1;
   const std::uint32_t b = right ^ key2;
-  return SP[0][(a >> 24) & 63] | SP[2][(a >> 16) & 63] | SP[4][(a >> 8) & 63] |
-         SP[6][a & 63] | SP[1][(b >> 24) & 63] | SP[3][(b >> 16) & 63] |
-         SP[5][(b >> 8) & 63] | SP[7][b & 63];
+  return SP[0][(a >> 24) & 63] | SP[2][(a >> 16) & 63] | SP[4][(a >> 8) & 63] | SP[6][a & 63] | SP[1][(b >> 24) & 63] |
+         SP[3][(b >> 16) & 63] | SP[5][(b >> 8) & 63] | SP[7][b & 63];
 }
 
 // The initial permutation, leaving both halves rotated left by one bit.
@@ -202,9 +199,7 @@ KeySchedule::KeySchedule(const Key& key, Direction direction) {
       c = ((c << 1) | (c >> 27)) & 0x0FFFFFFFu;
       d = ((d << 1) | (d >> 27)) & 0x0FFFFFFFu;
     }
-    auto cdBit = [c, d](int i) {
-      return i <= 28 ? (c >> (28 - i)) & 1u : (d >> (56 - i)) & 1u;
-    };
+    auto cdBit = [c, d](int i) { return i <= 28 ? (c >> (28 - i)) & 1u : (d >> (56 - i)) & 1u; };
     // Six bits per S-box group: group g gets round-key bits 6g+1 .. 6g+6.
     std::uint32_t groups[8] = {};
     for (int i = 0; i < 48; ++i) groups[i / 6] |= cdBit(PC2[i]) << (5 - i % 6);

@@ -71,9 +71,8 @@ class Win32FileSystem final : public FileSystem {
   ReadResult readFile(const std::string& path) override {
     const auto wide = widenGbk(path);
     if (!wide) return {FileStatus::Failed, {}};
-    HandleGuard file(CreateFileW(wide->c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    HandleGuard file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
       // Access is denied to a folder for good, not for a moment.
       const DWORD error = GetLastError();
@@ -105,8 +104,7 @@ class Win32FileSystem final : public FileSystem {
   std::unique_ptr<OutputFile> createFile(const std::string& path) override {
     const auto wide = widenGbk(path);
     if (!wide) return nullptr;
-    HANDLE h = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32OutputFile>(h);
   }
@@ -115,8 +113,7 @@ class Win32FileSystem final : public FileSystem {
     const auto source = widenGbk(from);
     const auto target = widenGbk(to);
     if (!source || !target) return FileStatus::Failed;
-    if (MoveFileExW(source->c_str(), target->c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return FileStatus::Ok;
     }
     const DWORD error = GetLastError();
@@ -181,9 +178,7 @@ class Win32FileSystem final : public FileSystem {
     return names;
   }
 
-  void pause(std::chrono::milliseconds duration) override {
-    Sleep(static_cast<DWORD>(duration.count()));
-  }
+  void pause(std::chrono::milliseconds duration) override { Sleep(static_cast<DWORD>(duration.count())); }
 
   bool sameFileName(std::string_view a, std::string_view b) override {
     const auto wideA = widenGbk(a);

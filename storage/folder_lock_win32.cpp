@@ -28,8 +28,7 @@ class Win32FolderLock final : public FolderLock {
     handle_ = CreateFileW(wide->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle_ != INVALID_HANDLE_VALUE) return FolderLockResult::Held;
-    return GetLastError() == ERROR_SHARING_VIOLATION ? FolderLockResult::OwnedElsewhere
-                                                     : FolderLockResult::Unavailable;
+    return GetLastError() == ERROR_SHARING_VIOLATION ? FolderLockResult::OwnedElsewhere : FolderLockResult::Unavailable;
   }
 
  private:

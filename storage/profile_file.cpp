@@ -97,8 +97,7 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
   return span;
 }
 
-std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span,
-                                   std::string_view key) {
+std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key) {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     const auto entry = entryOf(lines[i]);
     if (entry && equalIgnoringAsciiCase(entry->key, key)) return i;
@@ -177,8 +176,8 @@ std::string readProfileString(FileSystem& files, std::string_view path, std::str
   return profileValue(readWholeFile(files, std::string(path)).bytes, section, key);
 }
 
-bool writeProfileString(FileSystem& files, std::string_view path, std::string_view section,
-                        std::string_view key, std::optional<std::string_view> value) {
+bool writeProfileString(FileSystem& files, std::string_view path, std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value) {
   path = trimLeft(path);
   if (path.empty() || trimLeft(section).empty() || trimLeft(key).empty()) return false;
   const std::string file(path);

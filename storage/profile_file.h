@@ -37,15 +37,13 @@ std::string profileWithValue(std::string_view fileBytes, std::string_view sectio
 
 // Leading bytes up to 0x20 are removed from the path, section and key first;
 // if one of them is then empty the result is empty and no file is touched.
-std::string readProfileString(FileSystem& files, std::string_view path, std::string_view section,
-                              std::string_view key);
+std::string readProfileString(FileSystem& files, std::string_view path, std::string_view section, std::string_view key);
 
 // Sets `key` to `value`, or removes it when `value` is nullopt. Writes
 // nothing and returns false when the path, section or key is empty after
 // trimming, or when the file exists but cannot be read (an empty reading
 // must never wipe it); otherwise returns whether the file was written.
-[[nodiscard]] bool writeProfileString(FileSystem& files, std::string_view path,
-                                      std::string_view section, std::string_view key,
-                                      std::optional<std::string_view> value);
+[[nodiscard]] bool writeProfileString(FileSystem& files, std::string_view path, std::string_view section,
+                                      std::string_view key, std::optional<std::string_view> value);
 
 }  // namespace chengyu

@@ -25,8 +25,7 @@ MoveStatus placeUnderFreeName(Clock& clock, const std::string& backupDir, std::s
 std::string FormatTimeStamp(Clock& clock) {
   const LocalTime t = clock.now();
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+  std::snprintf(stamp, sizeof stamp, "%d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return stamp;
 }
 
@@ -60,8 +59,8 @@ MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& pa
   return status == MoveStatus::Busy ? MoveStatus::Failed : status;
 }
 
-SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath,
-                            const std::string& backupDir, std::string_view key) {
+SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath, const std::string& backupDir,
+                            std::string_view key) {
   ReadResult source = readWholeFile(files, dataPath);
   if (source.status == FileStatus::NotFound) return SnapshotStatus::NoFile;
   if (source.status != FileStatus::Ok) return SnapshotStatus::Refused;

@@ -33,8 +33,8 @@ MoveStatus keepBackup(FileSystem& files, Clock& clock, const std::string& backup
 // Moves the file at `path` into `backupDir` under the first free name for
 // this second. Moved, SourceMissing, TargetExists (every name taken) or
 // Failed; the file stays where it was unless Moved.
-MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& path,
-                          const std::string& backupDir, std::string_view prefix);
+MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& path, const std::string& backupDir,
+                          std::string_view prefix);
 
 enum class SnapshotStatus {
   Taken,    // the file on disk is kept in the backup folder
@@ -47,7 +47,7 @@ enum class SnapshotStatus {
 
 // Copies `dataPath` into `backupDir` before it is replaced: as Save_<stamp>
 // when it unseals under `key` into a record, as Damaged_<stamp> otherwise.
-SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath,
-                            const std::string& backupDir, std::string_view key);
+SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath, const std::string& backupDir,
+                            std::string_view key);
 
 }  // namespace chengyu

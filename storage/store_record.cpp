@@ -8,9 +8,8 @@
 namespace chengyu {
 
 std::string joinStoreRecord(const StoreRecord& record) {
-  const std::initializer_list<const std::string*> fields{&record.content, &record.bindFlag,
-                                                         &record.idleCloseFlag, &record.title,
-                                                         &record.password};
+  const std::initializer_list<const std::string*> fields{&record.content, &record.bindFlag, &record.idleCloseFlag,
+                                                         &record.title, &record.password};
   // The text holds the notes and the password: sized once, so that growing
   // never frees a buffer holding part of them.
   std::size_t size = FIELD_SEPARATOR.size() * (fields.size() - 1);
@@ -28,8 +27,8 @@ bool storeRecordReadsBack(const StoreRecord& record) {
   std::string text = joinStoreRecord(record);
   std::vector<std::string> members = splitText(textOf(text), FIELD_SEPARATOR);
   const bool same = members.size() == STORE_FIELD_COUNT && members[0] == record.content &&
-                    members[1] == record.bindFlag && members[2] == record.idleCloseFlag &&
-                    members[3] == record.title && members[4] == record.password;
+                    members[1] == record.bindFlag && members[2] == record.idleCloseFlag && members[3] == record.title &&
+                    members[4] == record.password;
   wipe(text);
   for (auto& member : members) wipe(member);
   return same;
@@ -66,8 +65,7 @@ StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, 
   return contents;
 }
 
-std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath,
-                                         std::string_view key) {
+std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key) {
   return std::move(readStoreContents(files, dataPath, key).members);
 }
 

@@ -48,8 +48,8 @@ enum class RecordWrite {
   Failed,      // the file could not be replaced; the old one is intact
 };
 
-[[nodiscard]] RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath,
-                                           const StoreRecord& record, std::string_view key);
+[[nodiscard]] RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, const StoreRecord& record,
+                                           std::string_view key);
 
 // What a read of dat.dll found.
 enum class StoreFileState {
@@ -73,8 +73,7 @@ StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, 
 
 // The members of the record in `dataPath`. A missing, unreadable or damaged
 // file gives no members.
-std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath,
-                                         std::string_view key);
+std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key);
 
 // True when sealed bytes unseal under `key` into a record of the five fields.
 bool holdsStoreRecord(std::string_view sealed, std::string_view key);

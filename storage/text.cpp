@@ -30,8 +30,7 @@ std::string_view textOf(std::string_view bytes) { return bytes.substr(0, bytes.f
 
 std::string bytesToText(std::string_view bytes) { return std::string(textOf(bytes)); }
 
-std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from,
-                            bool ignoreAsciiCase) {
+std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from, bool ignoreAsciiCase) {
   for (std::size_t at = from; at < text.size(); at += isLeadByte(text[at]) ? 2 : 1) {
     if (matchesAt(text, at, needle, ignoreAsciiCase)) return at;
   }

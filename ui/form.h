@@ -14,15 +14,15 @@ enum class ControlKind {
   Label,             // static text
   TransparentLabel,  // static text drawn over the window's background
   Button,
-  Edit,              // single-line edit box
-  PasswordEdit,      // single-line, every character shown as "*"
-  RichEdit,          // multi-line rich edit box holding plain text
+  Edit,          // single-line edit box
+  PasswordEdit,  // single-line, every character shown as "*"
+  RichEdit,      // multi-line rich edit box holding plain text
   TreeView,
   Toolbar,
   StatusBar,
-  GroupBox,          // a frame with a caption, drawn below the controls placed in it
-  CheckBox,          // a box the user checks and unchecks, its text to the right
-  MultiLineEdit,     // plain multi-line edit box, lines wrapped, no scroll bars
+  GroupBox,       // a frame with a caption, drawn below the controls placed in it
+  CheckBox,       // a box the user checks and unchecks, its text to the right
+  MultiLineEdit,  // plain multi-line edit box, lines wrapped, no scroll bars
 };
 
 struct FontSpec {

@@ -9,7 +9,6 @@
 namespace chengyu::win32 {
 namespace {
 
-
 struct Created {
   const wchar_t* className;
   DWORD style;
@@ -33,8 +32,7 @@ Created classFor(const ControlSpec& item) {
     case ControlKind::PasswordEdit:
       return {WC_EDITW, common | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, WS_EX_CLIENTEDGE};
     case ControlKind::RichEdit:
-      return {MSFTEDIT_CLASS,
-              common | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+      return {MSFTEDIT_CLASS, common | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
               WS_EX_STATICEDGE};
     case ControlKind::TreeView:
       return {WC_TREEVIEWW, common | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES, 0};
@@ -139,10 +137,10 @@ void FormControls::create(HWND parent, std::span<const ControlSpec> controls, in
     const Created kind = classFor(item);
     // A control in a group box is the window's child as well, beside the box.
     const Place place = placeInWindow(item, controls);
-    HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(item.text).c_str(), kind.style,
-                                   scale(place.left, dpi), scale(place.top, dpi), scale(item.width, dpi),
-                                   scale(item.height, dpi), parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+    HWND control =
+        CreateWindowExW(kind.exStyle, kind.className, toWide(item.text).c_str(), kind.style, scale(place.left, dpi),
+                        scale(place.top, dpi), scale(item.width, dpi), scale(item.height, dpi), parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
     // New controls go below their siblings, so the first created lies on top.
     SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (item.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);

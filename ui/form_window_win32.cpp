@@ -22,8 +22,7 @@ bool FormWindow::create(std::string_view caption, HWND owner) {
   const DWORD exStyle = setup_.exStyle | (setup_.takesInput ? WS_EX_CONTROLPARENT : 0);
   CreateWindowExW(exStyle, setup_.className.c_str(), toWide(caption).c_str(),
                   setup_.style ? setup_.style : windowStyle(form_.frame), place.left, place.top,
-                  place.right - place.left, place.bottom - place.top, owner, nullptr, GetModuleHandleW(nullptr),
-                  this);
+                  place.right - place.left, place.bottom - place.top, owner, nullptr, GetModuleHandleW(nullptr), this);
   return window_ != nullptr;
 }
 

@@ -42,8 +42,7 @@ struct FormEntry {
 };
 
 inline constexpr std::array FORMS{
-    FormEntry{"main window", {1000, 1099}, main_form::CONTROLS, main_form::TOOLBAR_BUTTONS,
-              main_form::MENU_TYPE},
+    FormEntry{"main window", {1000, 1099}, main_form::CONTROLS, main_form::TOOLBAR_BUTTONS, main_form::MENU_TYPE},
     FormEntry{"login", {1100, 1199}, login_form::CONTROLS, {}, {}},
     FormEntry{"saved notice", {1200, 1299}, saved_notice_form::CONTROLS, {}, {}},
     FormEntry{"settings", {1300, 1399}, settings_form::CONTROLS, {}, {}},

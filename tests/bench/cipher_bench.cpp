@@ -32,14 +32,12 @@ std::string frameOf(const std::string& plain) {
   return frame;
 }
 
-const std::uint8_t* bytesOf(const std::string& s) {
-  return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+const std::uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 // OpenSSL turns `input` into `expected` once (so both sides really do the
 // same work), then again and again under the clock.
-void runOpenssl(benchmark::State& state, bool encrypt, const std::string& input,
-                const std::string& expected, std::size_t plainSize) {
+void runOpenssl(benchmark::State& state, bool encrypt, const std::string& input, const std::string& expected,
+                std::size_t plainSize) {
   testing::OpensslDesEcb des(desKeyOf(PASSWORD), encrypt);
   std::string out(input.size(), '\0');
   auto* outBytes = reinterpret_cast<std::uint8_t*>(out.data());

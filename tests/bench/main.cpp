@@ -59,16 +59,15 @@ class ThroughputCollector : public benchmark::ConsoleReporter {
 
 void printRatios(const ThroughputCollector& collector) {
   constexpr double MIB = 1 << 20;
-  std::printf("\n%-8s %10s %12s %14s %16s\n", "", "bytes", "ours MiB/s", "OpenSSL MiB/s",
-              "ratio ours/OSSL");
+  std::printf("\n%-8s %10s %12s %14s %16s\n", "", "bytes", "ours MiB/s", "OpenSSL MiB/s", "ratio ours/OSSL");
   for (const Comparison& c : COMPARISONS) {
     for (const std::int64_t size : chengyu::bench::CIPHER_SIZES) {
       const std::string argument = std::to_string(size);
       const double ours = collector.throughput(std::string(c.ours) + "/" + argument);
       const double openssl = collector.throughput(std::string(c.openssl) + "/" + argument);
       if (ours == 0 || openssl == 0) continue;
-      std::printf("%-8s %10s %12.1f %14.1f %16.2f\n", c.direction, argument.c_str(), ours / MIB,
-                  openssl / MIB, ours / openssl);
+      std::printf("%-8s %10s %12.1f %14.1f %16.2f\n", c.direction, argument.c_str(), ours / MIB, openssl / MIB,
+                  ours / openssl);
     }
   }
 }

@@ -13,7 +13,9 @@ namespace chengyu::bench {
 namespace {
 
 const std::string DATA_PATH = "inc\\dat.dll";
-constexpr std::string_view PASSWORD = "\xC3\xDC\xC2\xEB" "2024";
+constexpr std::string_view PASSWORD =
+    "\xC3\xDC\xC2\xEB"
+    "2024";
 
 // Notes of at least `size` bytes in GBK, one account per line:
 // 网站：site<n>.example  账号：user<n>  密码：Pw<n>#  备注：常用邮箱
@@ -21,9 +23,18 @@ std::string gbkNotes(std::size_t size) {
   std::string notes;
   for (int n = 0; notes.size() < size; ++n) {
     const std::string id = std::to_string(n);
-    notes += "\xCD\xF8\xD5\xBE\xA3\xBA" "site" + id + ".example  ";
-    notes += "\xD5\xCB\xBA\xC5\xA3\xBA" "user" + id + "  ";
-    notes += "\xC3\xDC\xC2\xEB\xA3\xBA" "Pw" + id + "#  ";
+    notes +=
+        "\xCD\xF8\xD5\xBE\xA3\xBA"
+        "site" +
+        id + ".example  ";
+    notes +=
+        "\xD5\xCB\xBA\xC5\xA3\xBA"
+        "user" +
+        id + "  ";
+    notes +=
+        "\xC3\xDC\xC2\xEB\xA3\xBA"
+        "Pw" +
+        id + "#  ";
     notes += "\xB1\xB8\xD7\xA2\xA3\xBA\xB3\xA3\xD3\xC3\xD3\xCA\xCF\xE4\r\n";
   }
   return notes;

@@ -97,9 +97,9 @@ int freedHolding(std::size_t slot) { return slot < MAX_PATTERNS ? patterns[slot]
 
 }  // namespace chengyu::testing::canary
 
+using chengyu::testing::canary::alignmentOf;
 using chengyu::testing::canary::allocate;
 using chengyu::testing::canary::allocateOrThrow;
-using chengyu::testing::canary::alignmentOf;
 using chengyu::testing::canary::release;
 
 constexpr std::size_t PLAIN = sizeof(chengyu::testing::canary::Header);

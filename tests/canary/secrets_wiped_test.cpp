@@ -39,8 +39,7 @@ constexpr std::string_view WORK = "\xB9\xA4\xD7\xF7";  // 工作, a user categor
 // The canaries. Their first 16 bytes are what the scan looks for; bytes 4 to
 // 11 of a file's notes fill the second 8-byte block of its sealed frame, so
 // those eight bytes sealed are the notes' sealed canary.
-constexpr std::string_view DEFAULT_NOTES =
-    "Nd7Kq2Vx9Lp4Wz8B QQ: 88123\r\n\xC3\xDC\xC2\xEB: default";  // 密码
+constexpr std::string_view DEFAULT_NOTES = "Nd7Kq2Vx9Lp4Wz8B QQ: 88123\r\n\xC3\xDC\xC2\xEB: default";  // 密码
 constexpr std::string_view CATEGORY_NOTES = "Nc3Jm8Rt5Ys1Hf6G mail: work@example.cn\r\npin: 4417";
 constexpr std::string_view EDIT = "\r\n\xD0\xC2: one more line";  // 新
 constexpr std::size_t PLAIN_PATTERN = 16;

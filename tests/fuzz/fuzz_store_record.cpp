@@ -36,16 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // As five fields cut at 0x00 bytes.
   const auto parts = chengyu::splitText(input, std::string_view("\0", 1));
   chengyu::StoreRecord record;
-  std::string* fields[] = {&record.content, &record.bindFlag, &record.idleCloseFlag, &record.title,
-                           &record.password};
+  std::string* fields[] = {&record.content, &record.bindFlag, &record.idleCloseFlag, &record.title, &record.password};
   for (std::size_t i = 0; i < parts.size() && i < 5; ++i) *fields[i] = parts[i];
   files.files.clear();
   const auto written = chengyu::writeStoreRecord(files, DATA_PATH, record, KEY);
   if (written == chengyu::RecordWrite::Written) {
     const auto members = chengyu::readStoreRecord(files, DATA_PATH, KEY);
     if (members.size() != 5 || members[0] != record.content || members[1] != record.bindFlag ||
-        members[2] != record.idleCloseFlag || members[3] != record.title ||
-        members[4] != record.password) {
+        members[2] != record.idleCloseFlag || members[3] != record.title || members[4] != record.password) {
       std::abort();
     }
   }

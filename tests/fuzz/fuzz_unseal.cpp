@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t length = 0;
     std::memcpy(&length, frame.data(), 4);  // little-endian hosts only, as the fuzzer runs here
     const std::string plain = chengyu::unseal(sealed, "");
-    const bool valid = length > 0 && (static_cast<std::int64_t>(length) + 4 + 7) / 8 * 8 ==
-                                         static_cast<std::int64_t>(frame.size());
+    const bool valid =
+        length > 0 && (static_cast<std::int64_t>(length) + 4 + 7) / 8 * 8 == static_cast<std::int64_t>(frame.size());
     if (plain != (valid ? frame.substr(4, static_cast<std::size_t>(length)) : std::string())) std::abort();
   }
 

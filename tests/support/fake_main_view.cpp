@@ -48,8 +48,7 @@ std::string FakeMainView::treeItemText(int index) {
 }
 
 bool FakeMainView::isDescendant(int index, int ancestor) const {
-  for (int up = tree[static_cast<std::size_t>(index)].parent; up >= 0;
-       up = tree[static_cast<std::size_t>(up)].parent) {
+  for (int up = tree[static_cast<std::size_t>(index)].parent; up >= 0; up = tree[static_cast<std::size_t>(up)].parent) {
     if (up == ancestor) return true;
   }
   return false;

@@ -59,22 +59,21 @@ class FakeMainView final : public MainView {
   std::array<int, 4> coverPlace{611, 16, 120, 32};  // left, top, width, height
   bool coverVisible = true;
 
-  std::string editor;        // GBK, CR LF line breaks
-  bool unholdable = false;   // the editor holds a character with no GBK form
+  std::string editor;       // GBK, CR LF line breaks
+  bool unholdable = false;  // the editor holds a character with no GBK form
   bool editorEnabled = true;
   bool editorReadOnly = false;
   std::optional<RecordedFormat> format;  // the last format set
   TextRange selection;
   int editorWidth = 600;
   int editorHeight = 496;
-  std::string searchText;    // the search box 编辑框1, GBK
+  std::string searchText;  // the search box 编辑框1, GBK
   Focus focus = Focus::None;
 
   std::optional<std::string> passwordBox{std::string()};  // 编辑框2; nullopt: no GBK form
 
   // Depth-first, as the tree addresses its items: "分类" with its child "默认分类".
-  std::vector<TreeItem> tree{{std::string(texts::CATEGORY_ROOT), -1},
-                             {std::string(texts::CATEGORY_DEFAULT), 0}};
+  std::vector<TreeItem> tree{{std::string(texts::CATEGORY_ROOT), -1}, {std::string(texts::CATEGORY_DEFAULT), 0}};
   int currentItem = 0;
   int treeHeight = 480;
 

@@ -36,9 +36,7 @@ void MemoryFileSystem::eraseWiped(const std::string& path) {
   files.erase(it);
 }
 
-bool MemoryFileSystem::targeted(const std::string& path) const {
-  return failOn.empty() || path.ends_with(failOn);
-}
+bool MemoryFileSystem::targeted(const std::string& path) const { return failOn.empty() || path.ends_with(failOn); }
 
 ReadResult MemoryFileSystem::readFile(const std::string& path) {
   if (readBusyTimes > 0 && targeted(path)) {
@@ -95,9 +93,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) {
-  return equalIgnoringAsciiCase(a, b);
-}
+bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) { return equalIgnoringAsciiCase(a, b); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   folders.insert(path);

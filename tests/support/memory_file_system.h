@@ -54,9 +54,9 @@ class MemoryFileSystem final : public FileSystem {
   bool corruptOnWrite = false;  // the disk keeps other bytes than were written
   int replaceBusyTimes = 0;     // replaceFile answers Busy this many times
   bool replaceFails = false;
-  int readBusyTimes = 0;        // readFile answers Busy this many times
-  int moveBusyTimes = 0;        // moveFile answers Busy this many times
-  int removeBusyTimes = 0;      // removeFile answers Busy this many times
+  int readBusyTimes = 0;             // readFile answers Busy this many times
+  int moveBusyTimes = 0;             // moveFile answers Busy this many times
+  int removeBusyTimes = 0;           // removeFile answers Busy this many times
   std::set<std::string> unreadable;  // paths whose read fails outright
 
   std::chrono::milliseconds paused{0};

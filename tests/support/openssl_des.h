@@ -23,8 +23,7 @@ class OpensslDesEcb {
     if (!legacy || !fallback) throw std::runtime_error("OpenSSL legacy provider not available");
     cipher_ = EVP_CIPHER_fetch(nullptr, "DES-ECB", nullptr);
     ctx_ = EVP_CIPHER_CTX_new();
-    if (!cipher_ || !ctx_ ||
-        !EVP_CipherInit_ex2(ctx_, cipher_, key.data(), nullptr, encrypt ? 1 : 0, nullptr) ||
+    if (!cipher_ || !ctx_ || !EVP_CipherInit_ex2(ctx_, cipher_, key.data(), nullptr, encrypt ? 1 : 0, nullptr) ||
         !EVP_CIPHER_CTX_set_padding(ctx_, 0)) {
       release();
       throw std::runtime_error("OpenSSL DES-ECB set-up failed");
@@ -56,12 +55,11 @@ class OpensslDesEcb {
 };
 
 // Whole 8-byte blocks through OpenSSL's DES-ECB in one call.
-inline std::string opensslDesEcb(const std::array<std::uint8_t, 8>& key, const std::string& data,
-                                 bool encrypt = true) {
+inline std::string opensslDesEcb(const std::array<std::uint8_t, 8>& key, const std::string& data, bool encrypt = true) {
   OpensslDesEcb des(key, encrypt);
   std::string out(data.size(), '\0');
-  if (!des.apply(reinterpret_cast<const std::uint8_t*>(data.data()),
-                 reinterpret_cast<std::uint8_t*>(out.data()), data.size())) {
+  if (!des.apply(reinterpret_cast<const std::uint8_t*>(data.data()), reinterpret_cast<std::uint8_t*>(out.data()),
+                 data.size())) {
     throw std::runtime_error("OpenSSL DES-ECB failed");
   }
   return out;

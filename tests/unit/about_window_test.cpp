@@ -19,7 +19,6 @@ namespace {
 
 using namespace testing;
 
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -65,8 +64,8 @@ TEST(AboutText, TwoHeadedSectionsOfNumberedParagraphsThenTheClosingLine) {
     if (!line.empty()) paragraphs.push_back(line);
   }
   const std::vector<std::string> starts{
-      "为什么要写这个程序？", "0、", "1、", "2、", "3、", "4、", "5、",
-      "安全",                "1、", "2、", "3、", "4、", "5、", "更多帮助请访问 ",
+      "为什么要写这个程序？", "0、", "1、", "2、", "3、", "4、", "5、", "安全", "1、", "2、", "3、", "4、", "5、",
+      "更多帮助请访问 ",
   };
   ASSERT_EQ(paragraphs.size(), starts.size());
   for (std::size_t i = 0; i < starts.size(); ++i) {

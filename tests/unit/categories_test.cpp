@@ -24,11 +24,11 @@ const std::string INC = "C:\\run\\inc";
 const std::string CONFIG = INC + "\\config.ini";
 constexpr std::string_view KEY = "q:\\";
 
-const std::string FENLEI = "\xB7\xD6\xC0\xE0";                  // 分类
+const std::string FENLEI = "\xB7\xD6\xC0\xE0";                       // 分类
 const std::string MORENFENLEI = "\xC4\xAC\xC8\xCF\xB7\xD6\xC0\xE0";  // 默认分类
-const std::string XIAO = "\x87\x5B";  // 嘯, whose second byte is "["
-const std::string LAO = "\xB0\x41";   // 癆, whose second byte is "A"
-const std::string YIN = "\xB0\x61";   // 癮, whose second byte is "a"
+const std::string XIAO = "\x87\x5B";                                 // 嘯, whose second byte is "["
+const std::string LAO = "\xB0\x41";                                  // 癆, whose second byte is "A"
+const std::string YIN = "\xB0\x61";                                  // 癮, whose second byte is "a"
 
 Rows rowsOf(const std::vector<ProfileRow>& rows) {
   Rows out;
@@ -47,20 +47,18 @@ TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
       {"between other sections", "[other]\r\nx=1\r\n[type]\r\na=a\r\n[more]\r\ny=2\r\n", {{"a", "a"}}},
       {"hand-edited header in another case", "[TYPE]\r\na=a\r\n", {{"a", "a"}}},
       // The listing and the reader both take the exact header.
-      {"the exact header wins over one in another case", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n",
-       {{"a", "a"}}},
+      {"the exact header wins over one in another case", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n", {{"a", "a"}}},
       {"a key with a trailing blank reads its value", "[type]\r\na =v\r\n", {{"a ", "v"}}},
       {"lines without = or starting with = skipped", "[type]\r\nabc\r\n=x\r\n\r\nb=b\r\n", {{"b", "b"}}},
       {"leading space kept in the key", "[type]\r\n a=a\r\n", {{" a", "a"}}},
-      {"repeated key listed twice with its first value", "[type]\r\na=1\r\na=2\r\n",
-       {{"a", "1"}, {"a", "1"}}},
+      {"repeated key listed twice with its first value", "[type]\r\na=1\r\na=2\r\n", {{"a", "1"}, {"a", "1"}}},
       {"[ inside a line ends the body", "[type]\r\na=a\r\nb[1=b[1\r\nc=c\r\n", {{"a", "a"}}},
-      {"[ in a value ends the body, the reader still gives the value", "[type]\r\na=a[\r\nc=c\r\n",
-       {{"a", "a["}}},
+      {"[ in a value ends the body, the reader still gives the value", "[type]\r\na=a[\r\nc=c\r\n", {{"a", "a["}}},
       {"= in a name", "[type]\r\na=b=a=b\r\n", {{"a", "b=a=b"}}},
       {"last line without line break", "[type]\r\na=a\r\nb=b", {{"a", "a"}, {"b", "b"}}},
       {"text ends at a zero byte", std::string("[type]\r\na=a\r\n\0b=b\r\n", 19), {{"a", "a"}}},
-      {"GBK second byte [ does not end the body", "[type]\r\n" + XIAO + "=" + XIAO + "\r\nb=b\r\n",
+      {"GBK second byte [ does not end the body",
+       "[type]\r\n" + XIAO + "=" + XIAO + "\r\nb=b\r\n",
        {{XIAO, XIAO}, {"b", "b"}}},
   };
   for (const Case& c : cases) {
@@ -120,8 +118,8 @@ TEST_F(CategoriesTest, MissingConfigListsNothing) { EXPECT_EQ(listed(), Names{})
 TEST_F(CategoriesTest, RegisteredNamesListInOrderAndReRegisteringKeepsThePlace) {
   registerAll({"a", FENLEI, LAO, YIN, "b", "a"});
   EXPECT_EQ(listed(), (Names{"a", FENLEI, LAO, YIN, "b"}));
-  EXPECT_EQ(fs.files.at(CONFIG), "[type]\r\na=a\r\n" + FENLEI + "=" + FENLEI + "\r\n" + LAO + "=" + LAO +
-                                     "\r\n" + YIN + "=" + YIN + "\r\nb=b\r\n");
+  EXPECT_EQ(fs.files.at(CONFIG), "[type]\r\na=a\r\n" + FENLEI + "=" + FENLEI + "\r\n" + LAO + "=" + LAO + "\r\n" + YIN +
+                                     "=" + YIN + "\r\nb=b\r\n");
 }
 
 TEST_F(CategoriesTest, UnregisterRemovesOnlyThatName) {
@@ -158,10 +156,8 @@ TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
   } cases[] = {
       {"line feeds only: adding", "[type]\na=a\nb=b\n", true, false, {}},
       {"line feeds only: removing", "[type]\na=a\nb=b\n", false, false, {}},
-      {"the header in another case first: adding", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n", true, true,
-       {"a", "new"}},
-      {"the header in another case first: removing", "[TYPE]\r\na=a\r\n[type]\r\na=a\r\nb=b\r\n", false,
-       true, {"b"}},
+      {"the header in another case first: adding", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n", true, true, {"a", "new"}},
+      {"the header in another case first: removing", "[TYPE]\r\na=a\r\n[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
       {"a byte-order mark: adding", bom + "[type]\r\na=a\r\n", true, true, {"a", "new"}},
       {"a byte-order mark: removing", bom + "[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
       {"a [ inside a line hides what follows: adding", "[type]\r\na=a\r\nx[1=x\r\n", true, false, {}},
@@ -173,8 +169,8 @@ TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
     MemoryFileSystem fs;
     fs.files[CONFIG] = c.file;
     const Names before = listCategories(fs, CONFIG);
-    const bool written = c.adds ? registerCategory(fs, CONFIG, "new") == RegistryWrite::Written
-                                : unregisterCategory(fs, CONFIG, "a");
+    const bool written =
+        c.adds ? registerCategory(fs, CONFIG, "new") == RegistryWrite::Written : unregisterCategory(fs, CONFIG, "a");
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(listCategories(fs, CONFIG), c.written ? c.after : before);
     if (!c.written) EXPECT_EQ(fs.files.at(CONFIG), c.file);
@@ -221,9 +217,18 @@ TEST(CategoryFileNames, OnlyNamesOfAFileOfTheirOwnInsideTheDataFolderPass) {
 
 TEST(CategoryFileNames, ShortNamesEndInATildeAndDigits) {
   const std::pair<std::string, bool> cases[] = {
-      {"ABCDEF~1", true}, {"a~12", true},       {"~3", true},     {FENLEI + "~1", true},
-      {"a~", false},      {"a~b", false},       {"a~1b", false},  {"a~1.txt", false},
-      {"12", false},      {"\x81\x7E" "1", false},  // the "~" is a second byte
+      {"ABCDEF~1", true},
+      {"a~12", true},
+      {"~3", true},
+      {FENLEI + "~1", true},
+      {"a~", false},
+      {"a~b", false},
+      {"a~1b", false},
+      {"a~1.txt", false},
+      {"12", false},
+      {"\x81\x7E"
+       "1",
+       false},  // the "~" is a second byte
   };
   for (const auto& [name, short83] : cases) {
     SCOPED_TRACE(name);
@@ -315,8 +320,8 @@ TEST_F(CategoriesTest, AFileThatIsThereButCannotBeUsedIsTheOnlyDamagedOne) {
     CategoryFileState state;
     const char* notes;
   } cases[] = {
-      {"missing", CategoryFileState::Missing, ""},  {"saved", CategoryFileState::Read, "some notes"},
-      {"empty", CategoryFileState::Read, ""},       {"cut", CategoryFileState::Damaged, ""},
+      {"missing", CategoryFileState::Missing, ""},     {"saved", CategoryFileState::Read, "some notes"},
+      {"empty", CategoryFileState::Read, ""},          {"cut", CategoryFileState::Damaged, ""},
       {"first block", CategoryFileState::Damaged, ""}, {"unreadable", CategoryFileState::Damaged, ""},
       {"held", CategoryFileState::Damaged, ""},
   };

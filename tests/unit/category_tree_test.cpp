@@ -26,10 +26,10 @@ using Files = std::map<std::string, std::string>;
 
 const std::string ROOT(texts::CATEGORY_ROOT);        // 分类
 const std::string DEFAULT(texts::CATEGORY_DEFAULT);  // 默认分类
-const std::string LIFE = "\xC9\xFA\xBB\xEE";        // 生活
-const std::string BANK = "\xD2\xF8\xD0\xD0";        // 银行
-const std::string MAIL = "\xD3\xCA\xCF\xE4";        // 邮箱
-const std::string GONG = "\xB9\xA4";                // 工, one character of two bytes
+const std::string LIFE = "\xC9\xFA\xBB\xEE";         // 生活
+const std::string BANK = "\xD2\xF8\xD0\xD0";         // 银行
+const std::string MAIL = "\xD3\xCA\xCF\xE4";         // 邮箱
+const std::string GONG = "\xB9\xA4";                 // 工, one character of two bytes
 
 const std::string PASSWORD = "s3cret";
 const std::string DEFAULT_NOTES = "QQ: 12345\r\n\xC3\xDC\xC2\xEB: abc";  // 密码 (password)
@@ -56,9 +56,7 @@ void startWith(TestedMainWindow& w, const Names& categories) {
   w.startAndLogIn(PASSWORD);
 }
 
-std::string notesOf(TestedMainWindow& w, const std::string& name) {
-  return readCategoryFile(w.files, INC, name, KEY);
-}
+std::string notesOf(TestedMainWindow& w, const std::string& name) { return readCategoryFile(w.files, INC, name, KEY); }
 Names listed(TestedMainWindow& w) { return listCategories(w.files, CONFIG); }
 Names treeOf(const Names& categories) {
   Names texts{ROOT, DEFAULT};
@@ -87,12 +85,12 @@ TEST(CategoryTree, LoginListsTheRegistryUnderTheRootInItsOrderAndKeepsRepeats) {
   TestedMainWindow w;
   w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
   // As an older version or a hand edit may have left it.
-  w.files.files[CONFIG] = "[type]\r\n" + LIFE + "=" + LIFE + "\r\nb=b\r\n" + LIFE + "=" + LIFE + "\r\n" +
-                          DEFAULT + "=" + DEFAULT + "\r\n";
+  w.files.files[CONFIG] =
+      "[type]\r\n" + LIFE + "=" + LIFE + "\r\nb=b\r\n" + LIFE + "=" + LIFE + "\r\n" + DEFAULT + "=" + DEFAULT + "\r\n";
   w.startAndLogIn(PASSWORD);
 
-  EXPECT_EQ(w.view.tree, (std::vector<TreeItem>{
-                             {ROOT, -1}, {DEFAULT, 0}, {LIFE, 0}, {"b", 0}, {LIFE, 0}, {DEFAULT, 0}}));
+  EXPECT_EQ(w.view.tree,
+            (std::vector<TreeItem>{{ROOT, -1}, {DEFAULT, 0}, {LIFE, 0}, {"b", 0}, {LIFE, 0}, {DEFAULT, 0}}));
   EXPECT_EQ(w.view.currentItem, 0);
   EXPECT_EQ(w.state.currentCategory, ROOT);
   // A registered reserved text is an item that behaves as reserved.
@@ -209,8 +207,7 @@ TEST(CategoryTree, ASaveThatFailsOrIsRefusedKeepsTheUserOnTheCategoryLeft) {
        [](TestedMainWindow& w) { w.files.unreadable.clear(); }, texts::SAVE_FAILED},
       {"reserved notes with no GBK form", 0, [](TestedMainWindow& w) { w.view.unholdable = true; },
        [](TestedMainWindow& w) { w.view.unholdable = false; }, texts::UNHOLDABLE_CONTENT},
-      {"reserved notes holding the record separator", 1,
-       [](TestedMainWindow& w) { w.view.editor = "a***{***}**b"; },
+      {"reserved notes holding the record separator", 1, [](TestedMainWindow& w) { w.view.editor = "a***{***}**b"; },
        [](TestedMainWindow& w) { w.view.editor = "unsaved notes"; }, texts::UNHOLDABLE_CONTENT},
       {"the category file cannot be written", 2,
        [](TestedMainWindow& w) {
@@ -360,14 +357,22 @@ TEST(CategoryTree, AnAcceptedNameBecomesTheLastItemUnderTheRootAndIsRegistered) 
   for (int i = 0; i < 239; ++i) longestGbk += GONG;
   const std::string accepted[] = {
       MAIL,
-      "\x81\x5C",          // 乗: its second byte is "\"
-      "\x81\x7C",          // 亅: its second byte is "|"
-      "a\x81\x5B" "b",     // 乕: its second byte is "["
-      "\xAA\x5D",          // its second byte is "]"
-      "a.b;c d",           // dots, ";" and blanks inside are fine
-      "CONSOLE", "COM10", "dat.dll", longest, longestGbk,
-      "a~b", "x~1y", "~",  // a "~" not followed by digits alone
-      "\x81\x7E" "1",      // 亊 then 1: the "~" is the character's second byte
+      "\x81\x5C",  // 乗: its second byte is "\"
+      "\x81\x7C",  // 亅: its second byte is "|"
+      "a\x81\x5B"
+      "b",         // 乕: its second byte is "["
+      "\xAA\x5D",  // its second byte is "]"
+      "a.b;c d",   // dots, ";" and blanks inside are fine
+      "CONSOLE",
+      "COM10",
+      "dat.dll",
+      longest,
+      longestGbk,
+      "a~b",
+      "x~1y",
+      "~",  // a "~" not followed by digits alone
+      "\x81\x7E"
+      "1",  // 亊 then 1: the "~" is the character's second byte
   };
   for (const std::string& name : accepted) {
     SCOPED_TRACE(name);

@@ -32,7 +32,7 @@ std::string randomBytes(std::mt19937& random, std::size_t n) {
 }
 
 TEST(Cipher, SealedSizeIsTheFrameRoundedToWholeBlocks) {
-  const std::pair<std::size_t, std::size_t> cases[] = {{0, 0},   {1, 8},   {4, 8},  {5, 16},
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 0},   {1, 8},   {4, 8},   {5, 16},
                                                        {12, 16}, {13, 24}, {20, 24}, {1000, 1008}};
   for (const auto& [plain, sealed] : cases) {
     EXPECT_EQ(seal(std::string(plain, 'x'), "q:\\").size(), sealed) << plain << " plain bytes";
@@ -43,7 +43,8 @@ TEST(Cipher, UnsealGivesBackWhatWasSealedForAnyPassword) {
   std::mt19937 random(7);
   for (std::size_t n : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 13u, 64u, 1021u}) {
     const std::string plain = randomBytes(random, n);
-    for (const std::string& password : {std::string("q:\\"), std::string(), std::string("\xC3\xDC\xC2\xEB long password 1234")}) {
+    for (const std::string& password :
+         {std::string("q:\\"), std::string(), std::string("\xC3\xDC\xC2\xEB long password 1234")}) {
       EXPECT_EQ(unseal(seal(plain, password), password), plain) << n << " bytes";
     }
   }
@@ -59,7 +60,7 @@ TEST(Cipher, EmptyAndOddLengthsUnsealToNothing) {
 // the whole file read as nothing.
 TEST(Cipher, LengthWordOutsideTheFrameWindowUnsealsToNothing) {
   const std::string plain = "0123456789AB";
-  const std::pair<std::int32_t, bool> cases[] = {{-1, false}, {0, false}, {4, false}, {5, true},
+  const std::pair<std::int32_t, bool> cases[] = {{-1, false}, {0, false}, {4, false},  {5, true},
                                                  {9, true},   {12, true}, {13, false}, {1 << 30, false}};
   for (const auto& [word, accepted] : cases) {
     const std::string sealed = opensslDesEcb(ZERO_KEY, frameOf(plain, word, 16));
@@ -70,8 +71,7 @@ TEST(Cipher, LengthWordOutsideTheFrameWindowUnsealsToNothing) {
 
 TEST(Cipher, EightByteFrameCarriesOneToFourBytes) {
   const std::string plain = "abcd";
-  const std::pair<std::int32_t, bool> cases[] = {
-      {0, false}, {1, true}, {4, true}, {5, false}, {INT32_MIN, false}};
+  const std::pair<std::int32_t, bool> cases[] = {{0, false}, {1, true}, {4, true}, {5, false}, {INT32_MIN, false}};
   for (const auto& [word, accepted] : cases) {
     const std::string sealed = opensslDesEcb(ZERO_KEY, frameOf(plain, word, 8));
     EXPECT_EQ(unseal(sealed, ""), accepted ? plain.substr(0, static_cast<std::size_t>(word)) : "")
@@ -87,8 +87,7 @@ TEST(Cipher, FillBytesAreNotExamined) {
 
 TEST(Cipher, SealIsStandardDesEcbOfTheFrameUnderTheFoldedMirroredKey) {
   const std::string plain = "account: me\r\npassword: \xC3\xDC\xC2\xEB";  // 密码
-  const std::string frame =
-      frameOf(plain, static_cast<std::int32_t>(plain.size()), (plain.size() + 4 + 7) / 8 * 8);
+  const std::string frame = frameOf(plain, static_cast<std::int32_t>(plain.size()), (plain.size() + 4 + 7) / 8 * 8);
   // The empty password and a doubled 8-byte text both fold to the zero key.
   EXPECT_EQ(seal(plain, ""), opensslDesEcb(ZERO_KEY, frame));
   EXPECT_EQ(seal(plain, "abcdefghabcdefgh"), opensslDesEcb(ZERO_KEY, frame));
@@ -102,8 +101,7 @@ TEST(Cipher, SealIsStandardDesEcbOfTheFrameUnderTheFoldedMirroredKey) {
 TEST(Cipher, FoldKeyXorsPasswordBytesCyclically) {
   EXPECT_EQ(foldKey(""), (std::array<std::uint8_t, 8>{}));
   EXPECT_EQ(foldKey("q:\\"), (std::array<std::uint8_t, 8>{0x71, 0x3A, 0x5C, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(foldKey("12345678\x01\x02"),
-            (std::array<std::uint8_t, 8>{'1' ^ 1, '2' ^ 2, '3', '4', '5', '6', '7', '8'}));
+  EXPECT_EQ(foldKey("12345678\x01\x02"), (std::array<std::uint8_t, 8>{'1' ^ 1, '2' ^ 2, '3', '4', '5', '6', '7', '8'}));
 }
 
 // The top bit of every key byte lands on a parity position.

@@ -115,8 +115,8 @@ TEST(Closing, EmptyReservedNotesWriteNothingAndTellOnlyWhoTypedThePassword) {
     EXPECT_EQ(w.files.files, before);
     EXPECT_FALSE(w.view.visible);
     EXPECT_EQ(w.dialogs.savedNotices, 0);
-    const std::vector<Box> told{{std::string(texts::EMPTY_NOT_SAVED),
-                                 std::string(texts::NOTICE_CAPTION), BoxKind::Information}};
+    const std::vector<Box> told{
+        {std::string(texts::EMPTY_NOT_SAVED), std::string(texts::NOTICE_CAPTION), BoxKind::Information}};
     EXPECT_EQ(w.dialogs.boxes, c.told ? told : std::vector<Box>{});
   }
 }
@@ -295,10 +295,9 @@ TEST(LogOff, AnEndedSessionWritesNothingMoreAndWipesTheControlsAndTheState) {
 
 TEST(ReleaseAppState, OverwritesEveryTextWithZerosAndEmptiesIt) {
   AppState state;
-  SecretText* const fields[] = {&state.configPath,      &state.dataPath,       &state.backupDir,
-                                &state.storeKey,        &state.password,       &state.title,
-                                &state.currentCategory, &state.defaultContent, &state.bindFlag,
-                                &state.idleCloseFlag,   &state.enteredPassword};
+  SecretText* const fields[] = {&state.configPath, &state.dataPath,      &state.backupDir,       &state.storeKey,
+                                &state.password,   &state.title,         &state.currentCategory, &state.defaultContent,
+                                &state.bindFlag,   &state.idleCloseFlag, &state.enteredPassword};
   // Longer than any string keeps inside itself, so the bytes live in a buffer
   // that the emptied text still holds and this test can look into.
   const std::string secret(64, 'S');

@@ -23,7 +23,6 @@
 namespace chengyu {
 namespace {
 
-
 // UTF-8 of GBK bytes; nullopt when they are no valid GBK.
 std::optional<std::string> utf8(std::string_view gbk) { return testing::convertText("UTF-8", "GBK", gbk); }
 
@@ -47,9 +46,9 @@ TEST(FaultMessage, ReadsAsTheBoxShowsIt) {
     const char* wordSize;
     const char* message;
   } cases[] = {
-      {"an access violation on Windows 7 x64: the code as a negative decimal",
-       static_cast<std::int32_t>(0xC0000005u), "内存访问冲突：写入地址 0x0000000000000010\r\nChengyuNotebook.exe, 0x1A2B\r\n",
-       "C:\\Tools\\澄屿", "ChengyuNotebook.exe", 9, "X64",
+      {"an access violation on Windows 7 x64: the code as a negative decimal", static_cast<std::int32_t>(0xC0000005u),
+       "内存访问冲突：写入地址 0x0000000000000010\r\nChengyuNotebook.exe, 0x1A2B\r\n", "C:\\Tools\\澄屿",
+       "ChengyuNotebook.exe", 9, "X64",
        "ErrorCode:  -1073741819\r\n"
        "ErrorNote:  内存访问冲突：写入地址 0x0000000000000010\r\n"
        "ChengyuNotebook.exe, 0x1A2B\r\n"
@@ -90,8 +89,7 @@ TEST(FaultMessage, ReadsAsTheBoxShowsIt) {
   };
   for (const auto& c : cases) {
     const std::string note = gbk(c.note), directory = gbk(c.directory), fileName = gbk(c.fileName);
-    const std::string message =
-        composeFaultMessage({c.code, note, directory, fileName, c.osIndex, c.wordSize});
+    const std::string message = composeFaultMessage({c.code, note, directory, fileName, c.osIndex, c.wordSize});
     EXPECT_EQ(utf8(message), std::optional<std::string>(c.message)) << c.what;
   }
 }
@@ -231,10 +229,10 @@ TEST(OsIndex, NtVersionsFromTheProcessBlock) {
     std::uint32_t major, minor;
     int index;
   } cases[] = {
-      {3, 51, 4}, {4, 0, 4}, {4, 90, 4},                                   // NT 3.51, NT 4 (and 4.90 on NT: still NT)
-      {5, 0, 5}, {5, 1, 6}, {5, 2, 7}, {5, 3, 0}, {5, 0xFFFFFFFF, 0},      // 2000, XP, 2003, none
-      {6, 0, 8}, {6, 1, 9}, {6, 2, 0}, {6, 3, 0}, {6, 0xFFFFFFFF, 0},      // Vista, 7, then 8 and 8.1 unknown
-      {7, 0, 0}, {10, 0, 0}, {0xFFFFFFFF, 1, 0},                            // 10 and anything newer unknown
+      {3, 51, 4}, {4, 0, 4},  {4, 90, 4},  // NT 3.51, NT 4 (and 4.90 on NT: still NT)
+      {5, 0, 5},  {5, 1, 6},  {5, 2, 7},          {5, 3, 0}, {5, 0xFFFFFFFF, 0},  // 2000, XP, 2003, none
+      {6, 0, 8},  {6, 1, 9},  {6, 2, 0},          {6, 3, 0}, {6, 0xFFFFFFFF, 0},  // Vista, 7, then 8 and 8.1 unknown
+      {7, 0, 0},  {10, 0, 0}, {0xFFFFFFFF, 1, 0},                                 // 10 and anything newer unknown
   };
   for (const auto& c : cases) {
     OsWords words;
@@ -276,8 +274,8 @@ TEST(OsIndex, NamesFromTheTableAndUnknownOutsideIt) {
     int index;
     const char* name;
   } cases[] = {
-      {0, "未知"},  {1, "Win95"}, {2, "Win98"}, {3, "WinME"},  {4, "WinNT"},  {5, "Win2000"},
-      {6, "WinXP"}, {7, "Win2003"}, {8, "Vista"}, {9, "Win7"}, {10, "未知"}, {-1, "未知"},
+      {0, "未知"},  {1, "Win95"},   {2, "Win98"}, {3, "WinME"}, {4, "WinNT"}, {5, "Win2000"},
+      {6, "WinXP"}, {7, "Win2003"}, {8, "Vista"}, {9, "Win7"},  {10, "未知"}, {-1, "未知"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8(osNameAt(c.index)), std::optional<std::string>(c.name)) << c.index;
 }
@@ -351,7 +349,8 @@ TEST(ReportingTurn, ThreadsFaultingAtOnceGetOneReport) {
 // The fault texts themselves are held against their checked bytes with the
 // program's other texts (texts_test.cpp); this is the table of names.
 TEST(FaultTexts, OsNameTableSpellsItsNames) {
-  const char* const names[] = {"未知", "Win95", "Win98", "WinME", "WinNT", "Win2000", "WinXP", "Win2003", "Vista", "Win7"};
+  const char* const names[] = {"未知",    "Win95", "Win98",   "WinME", "WinNT",
+                               "Win2000", "WinXP", "Win2003", "Vista", "Win7"};
   ASSERT_EQ(std::size(names), OS_NAME_TABLE.size());
   for (std::size_t i = 0; i < OS_NAME_TABLE.size(); ++i) {
     EXPECT_EQ(utf8(OS_NAME_TABLE[i]), std::optional<std::string>(names[i])) << "OS_NAME_TABLE[" << i << "]";

@@ -13,8 +13,8 @@
 namespace chengyu {
 namespace {
 
-using forms::FORMS;
 using forms::FormEntry;
+using forms::FORMS;
 
 // Ids a form uses that no table lists: the main window's keyboard commands.
 std::vector<int> keyIdsOf(const FormEntry& form) {

@@ -86,8 +86,8 @@ TEST(FunctionByName, SearchesTheSystemLibrariesInOrderAndKeepsTheFirstThatHasIt)
         "find Gdi32.dll MessageBoxTimeoutW", "release Gdi32.dll", "load User32.dll",
         "find User32.dll MessageBoxTimeoutW", "release User32.dll", "load Advapi32.dll",
         "find Advapi32.dll MessageBoxTimeoutW", "release Advapi32.dll", "load Mpr.dll",
-        "find Mpr.dll MessageBoxTimeoutW", "release Mpr.dll", "load Shell32.dll",
-        "find Shell32.dll MessageBoxTimeoutW", "release Shell32.dll"},
+        "find Mpr.dll MessageBoxTimeoutW", "release Mpr.dll", "load Shell32.dll", "find Shell32.dll MessageBoxTimeoutW",
+        "release Shell32.dll"},
        nullptr},
   };
   for (const auto& c : cases) {

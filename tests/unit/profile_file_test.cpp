@@ -96,8 +96,7 @@ TEST(ProfileWrite, EditsOnlyTheLinesOfTheKey) {
       {"replaces in place", "[type]\r\na=1\r\nb=2\r\nc=3\r\n", "b", "9", "[type]\r\na=1\r\nb=9\r\nc=3\r\n"},
       {"replaces only in the named section", "[other]\r\na=1\r\n[type]\r\na=2\r\n", "a", "9",
        "[other]\r\na=1\r\n[type]\r\na=9\r\n"},
-      {"appends after the section's keys, before the next section",
-       "[type]\r\na=1\r\n\r\n[other]\r\nx=1\r\n", "b", "2",
+      {"appends after the section's keys, before the next section", "[type]\r\na=1\r\n\r\n[other]\r\nx=1\r\n", "b", "2",
        "[type]\r\na=1\r\nb=2\r\n\r\n[other]\r\nx=1\r\n"},
       {"appends after an unterminated last line", "[type]\r\na=1", "b", "2", "[type]\r\na=1\r\nb=2\r\n"},
       {"creates the section at the end", "[other]\r\nx=1", "a", "1", "[other]\r\nx=1\r\n[type]\r\na=1\r\n"},
@@ -109,21 +108,18 @@ TEST(ProfileWrite, EditsOnlyTheLinesOfTheKey) {
        "[type]\r\n\xB0\x41=1\r\n\xB0\x61=2\r\n"},
       {"removes a key", "[type]\r\na=1\r\nb=2\r\nc=3\r\n", "b", std::nullopt, "[type]\r\na=1\r\nc=3\r\n"},
       {"removes a key in any case", "[Type]\r\nA=1\r\nB=2", "b", std::nullopt, "[Type]\r\nA=1\r\n"},
-      {"removes only the first of a repeated key", "[type]\r\na=1\r\na=2\r\n", "a", std::nullopt,
-       "[type]\r\na=2\r\n"},
+      {"removes only the first of a repeated key", "[type]\r\na=1\r\na=2\r\n", "a", std::nullopt, "[type]\r\na=2\r\n"},
       {"removes only from the named section", "[other]\r\na=1\r\n[type]\r\na=2\r\n", "a", std::nullopt,
        "[other]\r\na=1\r\n[type]\r\n"},
       {"removing a missing key changes nothing", "[type]\r\na=1\r\n", "b", std::nullopt, "[type]\r\na=1\r\n"},
       // 癮 is not 癆.
-      {"removes no other GBK key", "[type]\r\n\xB0\x41=1\r\n", "\xB0\x61", std::nullopt,
-       "[type]\r\n\xB0\x41=1\r\n"},
+      {"removes no other GBK key", "[type]\r\n\xB0\x41=1\r\n", "\xB0\x61", std::nullopt, "[type]\r\n\xB0\x41=1\r\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem fs;
     fs.files[CONFIG] = c.before;
-    const std::optional<std::string_view> value =
-        c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
+    const std::optional<std::string_view> value = c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
     EXPECT_TRUE(writeProfileString(fs, CONFIG, "type", c.key, value));
     EXPECT_EQ(fs.files.at(CONFIG), c.after);
     EXPECT_EQ(fs.files.size(), 1u);  // no temporary file left beside it
@@ -135,9 +131,8 @@ TEST(ProfileWrite, ReplacesAKeyWindowsWroteInAnotherLetterCase) {
   fs.files[CONFIG] = "[TYPE]\r\nAbc=1\r\nd=2\r\n";
   ASSERT_TRUE(writeProfileString(fs, CONFIG, "type", "aBC", "9"));
   std::string file = fs.files.at(CONFIG);
-  std::transform(file.begin(), file.end(), file.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  std::transform(file.begin(), file.end(), file.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   EXPECT_EQ(file, "[type]\r\nabc=9\r\nd=2\r\n");  // which spelling stays is not the point
 }
 

@@ -43,7 +43,7 @@ TEST(SaveCommand, ReservedNotesReplaceDatDllAfterASnapshotOfTheOldFile) {
   for (const int id : {int{main_form::TOOL_SAVE}, int{main_form::SAVE}, int{main_form::KEY_SAVE}}) {
     SCOPED_TRACE(id);
     w.view.currentItem = id == main_form::SAVE ? 1 : 0;  // 默认分类 saves as 分类 does
-    w.clock.time.second += 1;  // a snapshot of its own for each save
+    w.clock.time.second += 1;                            // a snapshot of its own for each save
     const std::string before = w.files.files.at(DATA);
     w.view.editor += "\r\nline " + std::to_string(id);
 
@@ -103,8 +103,7 @@ TEST(SaveCommand, EmptyReservedNotesAreRefusedWhateverThePasswordBoxHolds) {
       EXPECT_EQ(w.files.files, before);
       EXPECT_EQ(w.state.defaultContent, OLD_NOTES);
       EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::EMPTY_NOT_SAVED),
-                                                    std::string(texts::NOTICE_CAPTION),
-                                                    BoxKind::Information}}));
+                                                    std::string(texts::NOTICE_CAPTION), BoxKind::Information}}));
       EXPECT_EQ(w.dialogs.savedNotices, 0);
     }
   }
@@ -135,8 +134,7 @@ TEST(SaveCommand, NotesTheFilesCannotHoldAreRefusedAndNothingIsWritten) {
 
     EXPECT_EQ(w.files.files, before);
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::UNHOLDABLE_CONTENT),
-                                                  std::string(texts::NOTICE_CAPTION),
-                                                  BoxKind::Information}}));
+                                                  std::string(texts::NOTICE_CAPTION), BoxKind::Information}}));
     EXPECT_EQ(w.dialogs.savedNotices, 0);
   }
 }
@@ -181,8 +179,7 @@ TEST(SaveCommand, FailedWriteIsReportedAndTheOldFileStaysByteForByte) {
 
     EXPECT_EQ(w.files.files.at(c.target), before);
     EXPECT_TRUE(temporaryFiles(w.files, INC).empty());
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::SAVE_FAILED),
-                                                  std::string(texts::NOTICE_CAPTION),
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::SAVE_FAILED), std::string(texts::NOTICE_CAPTION),
                                                   BoxKind::Information}}));
     EXPECT_EQ(w.dialogs.savedNotices, 0);
   }

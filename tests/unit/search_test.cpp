@@ -27,18 +27,23 @@ struct Journey {
 
 TEST(SearchNotes, EachPressSelectsTheNextOccurrenceAndStartsOverAfterTheLast) {
   const Journey journeys[] = {
-      {"three occurrences, the first at position 0",
-       "abc abc abc", "abc", {{0, 3}, {4, 7}, {8, 11}, MISS, {0, 3}}},
+      {"three occurrences, the first at position 0", "abc abc abc", "abc", {{0, 3}, {4, 7}, {8, 11}, MISS, {0, 3}}},
       // QQ密码：1 微信密码：2, search 密码 (password): one position per character.
       {"Chinese search text",
-       "QQ\xC3\xDC\xC2\xEB\xA3\xBA" "1 \xCE\xA2\xD0\xC5\xC3\xDC\xC2\xEB\xA3\xBA" "2",
-       "\xC3\xDC\xC2\xEB", {{2, 4}, {9, 11}, MISS, {2, 4}}},
-      {"a match on the third line, each CR LF one position",
-       "one\r\ntwo\r\nkey=7", "key", {{8, 11}, MISS, {8, 11}}},
+       "QQ\xC3\xDC\xC2\xEB\xA3\xBA"
+       "1 \xCE\xA2\xD0\xC5\xC3\xDC\xC2\xEB\xA3\xBA"
+       "2",
+       "\xC3\xDC\xC2\xEB",
+       {{2, 4}, {9, 11}, MISS, {2, 4}}},
+      {"a match on the third line, each CR LF one position", "one\r\ntwo\r\nkey=7", "key", {{8, 11}, MISS, {8, 11}}},
       {"letter case must match", "ABC abc", "abc", {{4, 7}, MISS, {4, 7}}},
       {"capitals never find small letters", "abc", "ABC", {MISS, MISS}},
       // 丂 is 81 41: its second byte is the letter A, which is not a match.
-      {"no match inside a double-byte character", "\x81\x41" "A", "A", {{1, 2}, MISS}},
+      {"no match inside a double-byte character",
+       "\x81\x41"
+       "A",
+       "A",
+       {{1, 2}, MISS}},
       {"an empty search box finds nothing", "abc", "", {MISS}},
   };
   for (const Journey& journey : journeys) {

@@ -22,14 +22,12 @@ using namespace testing;
 const std::string YES = std::string(TRUE_TEXT);
 const std::string NO = std::string(FALSE_TEXT);
 const std::string NOTES = "QQ: 12345\r\n\xC3\xDC\xC2\xEB: abc";  // 密码 (password)
-const std::string TITLE = "\xCE\xD2\xB5\xC4\xC3\xDC\xC2\xEB";  // 我的密码 (my passwords)
-const std::string NO_GBK_FORM = "no GBK form";                  // a marker for the cases below
+const std::string TITLE = "\xCE\xD2\xB5\xC4\xC3\xDC\xC2\xEB";    // 我的密码 (my passwords)
+const std::string NO_GBK_FORM = "no GBK form";                   // a marker for the cases below
 const std::string CATEGORY_ROOT{texts::CATEGORY_ROOT};
 const std::string CATEGORY_DEFAULT{texts::CATEGORY_DEFAULT};
 
-std::vector<std::string> notices(std::initializer_list<std::string_view> texts) {
-  return {texts.begin(), texts.end()};
-}
+std::vector<std::string> notices(std::initializer_list<std::string_view> texts) { return {texts.begin(), texts.end()}; }
 
 MainContext contextOf(TestedMainWindow& w) { return {w.state, w.files, w.clock, w.view, w.dialogs}; }
 
@@ -77,10 +75,10 @@ TEST(SettingsWindow, OpensFilledFromAppStateOnlyTrueChecksABox) {
     const char* title;
     bool bindChecked, idleCloseChecked;
   } cases[] = {
-      {"\xD5\xE6", "\xD5\xE6", "My vault", true, true},      // 真 真
-      {"\xD5\xE6", "\xBC\xD9", "", true, false},             // 真 假
-      {"", "", "", false, false},                             // never saved
-      {"\xD5\xE6 ", "true", "x", false, false},               // anything but 真 exactly
+      {"\xD5\xE6", "\xD5\xE6", "My vault", true, true},  // 真 真
+      {"\xD5\xE6", "\xBC\xD9", "", true, false},         // 真 假
+      {"", "", "", false, false},                        // never saved
+      {"\xD5\xE6 ", "true", "x", false, false},          // anything but 真 exactly
       {"1", "\xD5", "\xD5\xE6", false, false},
   };
   for (const auto& c : cases) {
@@ -126,8 +124,7 @@ TEST(SettingsWindow, ChecksRunInOrderAndTheFirstThatFailsIsTheOnlyEffect) {
       {"two double-byte characters are four bytes", "7", "\xC3\xDC\xC2\xEB", "\xC3\xDC\xC2\xEB",
        texts::PASSWORD_TOO_SHORT},
       {"letter case counts in the new boxes", "7", "Abcdef", "abcdef", texts::PASSWORDS_DIFFER},
-      {"a new box GBK cannot hold differs from one it can", "7", NO_GBK_FORM, "abcdef",
-       texts::PASSWORDS_DIFFER},
+      {"a new box GBK cannot hold differs from one it can", "7", NO_GBK_FORM, "abcdef", texts::PASSWORDS_DIFFER},
       {"an old box GBK cannot hold is wrong", NO_GBK_FORM, "abcdef", "abcdef", texts::OLD_PASSWORD_WRONG},
   };
   for (const auto& c : cases) {
@@ -241,8 +238,7 @@ TEST(SettingsWindow, TheNewPasswordIsInForceAtOnce) {
   window.typePasswords("first1", "second");
   applySettings(ctx, window);
 
-  EXPECT_EQ(w.dialogs.timedNotices,
-            notices({texts::SETTINGS_SAVED, texts::OLD_PASSWORD_WRONG, texts::SETTINGS_SAVED}));
+  EXPECT_EQ(w.dialogs.timedNotices, notices({texts::SETTINGS_SAVED, texts::OLD_PASSWORD_WRONG, texts::SETTINGS_SAVED}));
   EXPECT_EQ(w.storedRecord()[4], "second");
   EXPECT_EQ(w.state.password, "second");
 }
@@ -460,8 +456,8 @@ TEST(SettingsForm, EveryControlInAGroupBoxLiesWithinItAndTheWindow) {
     SCOPED_TRACE(control.name);
     const Place place = placeInWindow(control, CONTROLS);
     if (control.group != 0) {
-      const auto box = std::find_if(CONTROLS.begin(), CONTROLS.end(),
-                                    [&](const ControlSpec& c) { return c.id == control.group; });
+      const auto box =
+          std::find_if(CONTROLS.begin(), CONTROLS.end(), [&](const ControlSpec& c) { return c.id == control.group; });
       ASSERT_NE(box, CONTROLS.end());
       EXPECT_EQ(box->kind, ControlKind::GroupBox);
       EXPECT_LE(control.left + control.width, box->width);

@@ -52,9 +52,9 @@ TEST(BackupName, TheCopiesOfOneSecondSortBetweenItAndTheNext) {
                                  backupName("Save_", STAMP, 2), backupName("Save_", STAMP, 1),
                                  backupName("Save_", STAMP, 10)};
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Save_20240305_070809", "Save_20240305_070809_02",
-                                             "Save_20240305_070809_10", "Save_20240305_070809_99",
-                                             "Save_20240305_070810"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Save_20240305_070809", "Save_20240305_070809_02", "Save_20240305_070809_10",
+                                      "Save_20240305_070809_99", "Save_20240305_070810"}));
 }
 
 TEST(TakeSnapshot, KeepsEveryVersionOfASecondUnderNamesOfItsOwn) {

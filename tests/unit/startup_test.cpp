@@ -31,8 +31,8 @@ TEST(StartUp, CreationSetsThePathsMakesTheFoldersAndLocksTheWindow) {
   EXPECT_EQ(w.state.backupDir, "C:\\run\\bak");
   EXPECT_EQ(w.state.storeKey, "q:\\");
   EXPECT_EQ(w.files.folders, (std::set<std::string>{"C:\\run\\bak\\", "C:\\run\\inc\\"}));
-  EXPECT_EQ(w.files.files, (std::map<std::string, std::string>{
-                               {INC + "\\a.dll", "kept"}, {BAK + "\\Save_20240101_000000", "kept"}}));
+  EXPECT_EQ(w.files.files,
+            (std::map<std::string, std::string>{{INC + "\\a.dll", "kept"}, {BAK + "\\Save_20240101_000000", "kept"}}));
 
   EXPECT_EQ(w.view.format, (RecordedFormat{std::string(texts::FONT_YAHEI), 11, false}));
   EXPECT_FALSE(w.view.editorEnabled);
@@ -107,8 +107,7 @@ TEST(StartUp, CaptionIsTheStoredTitleOrTheDefaultOne) {
     std::string title;
     std::string_view caption;
   } cases[] = {
-      {"", texts::CAPTION_DEFAULT},
-      {"My \xC3\xDC\xC2\xEB", "My \xC3\xDC\xC2\xEB"},  // 密码
+      {"", texts::CAPTION_DEFAULT}, {"My \xC3\xDC\xC2\xEB", "My \xC3\xDC\xC2\xEB"},  // 密码
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -122,8 +121,8 @@ TEST(StartUp, CaptionIsTheStoredTitleOrTheDefaultOne) {
 TEST(StartUp, FirstStartInAnEmptyFolderLogsInWithTheStartHour) {
   TestedMainWindow w;
   w.startAndLogIn("7");
-  EXPECT_EQ(w.view.treeTexts(), (std::vector<std::string>{std::string(texts::CATEGORY_ROOT),
-                                                          std::string(texts::CATEGORY_DEFAULT)}));
+  EXPECT_EQ(w.view.treeTexts(),
+            (std::vector<std::string>{std::string(texts::CATEGORY_ROOT), std::string(texts::CATEGORY_DEFAULT)}));
   EXPECT_TRUE(w.view.editor.empty());
   EXPECT_EQ(w.view.caption, texts::CAPTION_DEFAULT);
   EXPECT_TRUE(w.files.files.empty());
@@ -178,8 +177,8 @@ TEST(StartUp, HoldsTheDataFolderFirstAndStopsWhenAnotherCopyOwnsIt) {
       EXPECT_EQ(w.files.files.count(INC + "\\dat.dll.~tmp"), 0u);
       EXPECT_EQ(w.files.files.count(BAK + "\\Save_20240101_000000.~tmp"), 0u);
     } else {
-      EXPECT_EQ(w.files.files, before);         // no leftover cleaned up
-      EXPECT_TRUE(w.state.password.empty());    // dat.dll not read
+      EXPECT_EQ(w.files.files, before);       // no leftover cleaned up
+      EXPECT_TRUE(w.state.password.empty());  // dat.dll not read
       EXPECT_TRUE(w.state.storeKey.empty());
     }
   }

@@ -40,8 +40,7 @@ TEST_F(StoreRecordTest, WrittenRecordIsTheSealedJoinedTextAndReadsBack) {
   ASSERT_EQ(writeStoreRecord(files, DATA, record, KEY), RecordWrite::Written);
   EXPECT_EQ(unseal(files.files.at(DATA), KEY),
             NOTES + "***{***}**\xD5\xE6***{***}**\xBC\xD9***{***}**My notes***{***}**secret1");
-  EXPECT_EQ(readStoreRecord(files, DATA, KEY),
-            (Members{NOTES, "\xD5\xE6", "\xBC\xD9", "My notes", "secret1"}));
+  EXPECT_EQ(readStoreRecord(files, DATA, KEY), (Members{NOTES, "\xD5\xE6", "\xBC\xD9", "My notes", "secret1"}));
 }
 
 TEST_F(StoreRecordTest, FiveEmptyFieldsMakeA40ByteText) {
@@ -78,7 +77,7 @@ TEST_F(StoreRecordTest, FailedWriteIsReportedAndLeavesTheOldFile) {
 }
 
 TEST_F(StoreRecordTest, DamagedOrMissingFilesReadAsNoMembers) {
-  EXPECT_EQ(readStoreRecord(files, DATA, KEY), Members{});  // missing
+  EXPECT_EQ(readStoreRecord(files, DATA, KEY), Members{});         // missing
   files.files[DATA] = seal("a***{***}**b", KEY).substr(0, 8 + 3);  // truncated
   EXPECT_EQ(readStoreRecord(files, DATA, KEY), Members{});
   files.files[DATA] = "";
@@ -101,7 +100,7 @@ TEST_F(StoreRecordTest, LoadReplacesOnlyTheFieldsWhoseMembersExist) {
   EXPECT_EQ(state.defaultContent, "new notes");
   EXPECT_EQ(state.bindFlag, "\xD5\xE6");
   EXPECT_EQ(state.idleCloseFlag, "\xBC\xD9");
-  EXPECT_EQ(state.title, "");                // a fourth member, empty
+  EXPECT_EQ(state.title, "");                 // a fourth member, empty
   EXPECT_EQ(state.password, "old password");  // no fifth member
 
   storeText("n***{***}**b***{***}**i***{***}**t***{***}**p***{***}**sixth");

@@ -17,9 +17,9 @@ TEST(SplitText, FollowsTheMemberRules) {
       {"", {}},
       {"abc", {"abc"}},
       {"a" + sep + "b", {"a", "b"}},
-      {sep + "b", {"", "b"}},                  // leading separator: empty first member
+      {sep + "b", {"", "b"}},                   // leading separator: empty first member
       {"a" + sep + sep + "b", {"a", "", "b"}},  // adjacent separators: empty member between
-      {"a" + sep, {"a"}},                      // no empty last member
+      {"a" + sep, {"a"}},                       // no empty last member
       {sep + sep + sep + sep, {"", "", "", ""}},
       // 0xB0 and the first "*" form one character: no separator starts there.
       {"x\xB0" + sep + "y", {"x\xB0" + sep + "y"}},

@@ -15,9 +15,9 @@ class SavedNotice final : public FormWindow {
  public:
   // No owner: a window of its own, kept off the taskbar and above the others.
   SavedNotice()
-      : FormWindow(saved_notice_form::FORM, {.className = L"ChengyuSavedNotice",
-                                             .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                             .takesInput = false}) {}
+      : FormWindow(
+            saved_notice_form::FORM,
+            {.className = L"ChengyuSavedNotice", .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST, .takesInput = false}) {}
 
   void run(MessagePump& pump, HWND owner) {
     if (create({}, nullptr)) runModal(pump, owner, SW_SHOWNOACTIVATE);
@@ -50,9 +50,9 @@ class SavedNotice final : public FormWindow {
 class InputBox final : public FormWindow {
  public:
   InputBox()
-      : FormWindow(input_box_form::FORM, {.className = L"ChengyuInputBox",
-                                          .exStyle = WS_EX_DLGMODALFRAME,
-                                          .firstFocus = input_box_form::LINE}) {}
+      : FormWindow(
+            input_box_form::FORM,
+            {.className = L"ChengyuInputBox", .exStyle = WS_EX_DLGMODALFRAME, .firstFocus = input_box_form::LINE}) {}
 
   InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
     if (create(caption, owner)) runModal(pump, owner);

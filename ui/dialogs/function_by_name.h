@@ -10,8 +10,8 @@
 namespace chengyu {
 
 // The system libraries a function bound by name is looked for in, in order.
-inline constexpr std::array<std::string_view, 6> SYSTEM_LIBRARIES{
-    "Kernel32.dll", "Gdi32.dll", "User32.dll", "Advapi32.dll", "Mpr.dll", "Shell32.dll"};
+inline constexpr std::array<std::string_view, 6> SYSTEM_LIBRARIES{"Kernel32.dll", "Gdi32.dll", "User32.dll",
+                                                                  "Advapi32.dll", "Mpr.dll",   "Shell32.dll"};
 
 // Loading libraries and finding their exports, under the search.
 class SystemLibraries {

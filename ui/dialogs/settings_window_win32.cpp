@@ -32,12 +32,8 @@ class SettingsWindow final : public FormWindow, public SettingsView {
   void setBindChecked(bool on) override { check(settings_form::BIND, on); }
   bool idleCloseChecked() override { return checked(settings_form::IDLE_CLOSE); }
   void setIdleCloseChecked(bool on) override { check(settings_form::IDLE_CLOSE, on); }
-  std::optional<std::string> oldPasswordText() override {
-    return windowTextGbk(control(settings_form::OLD_PASSWORD));
-  }
-  std::optional<std::string> newPasswordText() override {
-    return windowTextGbk(control(settings_form::NEW_PASSWORD));
-  }
+  std::optional<std::string> oldPasswordText() override { return windowTextGbk(control(settings_form::OLD_PASSWORD)); }
+  std::optional<std::string> newPasswordText() override { return windowTextGbk(control(settings_form::NEW_PASSWORD)); }
   std::optional<std::string> confirmPasswordText() override {
     return windowTextGbk(control(settings_form::CONFIRM_PASSWORD));
   }

@@ -65,9 +65,8 @@ void wipeForEndOfSession(MainContext& ctx) {
 
 void releaseAppState(AppState& state) {
   for (SecretText* text :
-       {&state.configPath, &state.dataPath, &state.backupDir, &state.storeKey, &state.password,
-        &state.title, &state.currentCategory, &state.defaultContent, &state.bindFlag,
-        &state.idleCloseFlag, &state.enteredPassword}) {
+       {&state.configPath, &state.dataPath, &state.backupDir, &state.storeKey, &state.password, &state.title,
+        &state.currentCategory, &state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.enteredPassword}) {
     text->release();
   }
 }

@@ -44,8 +44,8 @@ void withTools(HDC dc, HPEN pen, HBRUSH brush, const std::function<void()>& draw
 
 HPEN thickPen(COLORREF colour, int width) {
   LOGBRUSH brush{BS_SOLID, colour, 0};
-  return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width),
-                      &brush, 0, nullptr);
+  return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width), &brush, 0,
+                      nullptr);
 }
 
 void roundedSquare(HDC dc, int s, COLORREF colour) {

@@ -297,8 +297,8 @@ int MainWindowWin32::windowHeight() {
 
 void MainWindowWin32::placeCover(int left, int top, int width, int height) {
   const int dpi = controls().dpi();
-  SetWindowPos(control(COVER), HWND_TOP, scale(left, dpi), scale(top, dpi), scale(width, dpi),
-               scale(height, dpi), SWP_NOACTIVATE);
+  SetWindowPos(control(COVER), HWND_TOP, scale(left, dpi), scale(top, dpi), scale(width, dpi), scale(height, dpi),
+               SWP_NOACTIVATE);
 }
 
 void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(control(COVER), visible ? SW_SHOW : SW_HIDE); }
@@ -361,8 +361,8 @@ void MainWindowWin32::setEditorFormat(const CharFormat& format) {
   const HWND editor = control(EDITOR);
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;
-  f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
-             CFM_STRIKEOUT | CFM_PROTECTED | CFM_CHARSET;
+  f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
+             CFM_PROTECTED | CFM_CHARSET;
   f.bCharSet = GB2312_CHARSET;  // so Chinese is drawn in this face, not one the editor picks
   f.dwEffects = format.automaticColour ? CFE_AUTOCOLOR : 0;
   f.crTextColor = RGB(0, 0, 0);

@@ -28,8 +28,7 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) 
   state.storeKey = "q:\\";
   state.password = currentHourText(ctx.clock);
   ctx.view.setEditorEnabled(false);
-  ctx.view.placeCover(main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH,
-                      main_form::COVER_HEIGHT);
+  ctx.view.placeCover(main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT);
   ctx.view.setCaption(texts::CAPTION_LOCKED);
   state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;
   return true;

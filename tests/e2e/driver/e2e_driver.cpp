@@ -73,11 +73,10 @@ std::wstring fromUtf8(std::string_view bytes) {
 
 std::string toUtf8(std::wstring_view text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
 }
 
@@ -85,21 +84,18 @@ std::string toUtf8(std::wstring_view text) {
 void write(DWORD handle, std::wstring_view text) {
   const std::string bytes = toUtf8(text);
   DWORD written = 0;
-  WriteFile(GetStdHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-            nullptr);
+  WriteFile(GetStdHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 void print(std::wstring_view line) { write(STD_OUTPUT_HANDLE, std::wstring(line) + L"\n"); }
 
-constexpr struct {
-  wchar_t raw, letter;
-} ESCAPES[] = {{L'\\', L'\\'}, {L'\r', L'r'}, {L'\n', L'n'}, {L'\t', L't'}};
+constexpr struct { wchar_t raw, letter; } ESCAPES[] = {{L'\\', L'\\'}, {L'\r', L'r'}, {L'\n', L'n'}, {L'\t', L't'}};
 
 std::wstring escape(std::wstring_view text) {
   std::wstring result;
   for (const wchar_t c : text) {
-    const auto* e = std::find_if(std::begin(ESCAPES), std::end(ESCAPES),
-                                 [&](const auto& entry) { return entry.raw == c; });
+    const auto* e =
+        std::find_if(std::begin(ESCAPES), std::end(ESCAPES), [&](const auto& entry) { return entry.raw == c; });
     result += e == std::end(ESCAPES) ? std::wstring(1, c) : std::wstring{L'\\', e->letter};
   }
   return result;
@@ -113,8 +109,8 @@ std::wstring unescape(std::wstring_view text) {
       continue;
     }
     const wchar_t letter = text[++i];
-    const auto* e = std::find_if(std::begin(ESCAPES), std::end(ESCAPES),
-                                 [&](const auto& entry) { return entry.letter == letter; });
+    const auto* e =
+        std::find_if(std::begin(ESCAPES), std::end(ESCAPES), [&](const auto& entry) { return entry.letter == letter; });
     if (e == std::end(ESCAPES)) fail(L"unknown escape \\" + std::wstring(1, letter));
     result += e->raw;
   }
@@ -130,8 +126,7 @@ long parseNumber(std::wstring_view text, std::wstring_view what) {
 }
 
 DWORD parseMs(std::span<const std::wstring> args, std::size_t index) {
-  return index < args.size() ? static_cast<DWORD>(parseNumber(args[index], L"milliseconds"))
-                             : DEFAULT_WAIT_MS;
+  return index < args.size() ? static_cast<DWORD>(parseNumber(args[index], L"milliseconds")) : DEFAULT_WAIT_MS;
 }
 
 // Polls `found` until it answers true or `ms` have passed.
@@ -169,9 +164,7 @@ struct WindowSpec {
     if (text.starts_with(L"class:")) return {std::wstring(text.substr(6)), {}, false};
     return {{}, std::wstring(text), true};
   }
-  static WindowSpec messageBox(std::wstring_view caption) {
-    return {L"#32770", std::wstring(caption), true};
-  }
+  static WindowSpec messageBox(std::wstring_view caption) { return {L"#32770", std::wstring(caption), true}; }
   bool matches(HWND window) const {
     if (!className.empty() && classOf(window) != className) return false;
     return !byCaption || captionOf(window) == caption;
@@ -212,8 +205,8 @@ HWND findTop(const WindowSpec& wanted, bool visibleOnly) {
 HWND waitTop(const WindowSpec& wanted, bool visibleOnly, DWORD ms = DEFAULT_WAIT_MS) {
   HWND window = nullptr;
   if (!waitFor(ms, [&] { return (window = findTop(wanted, visibleOnly)) != nullptr; })) {
-    fail(L"no " + std::wstring(visibleOnly ? L"visible " : L"") + wanted.describe() + L" after " +
-         std::to_wstring(ms) + L" ms");
+    fail(L"no " + std::wstring(visibleOnly ? L"visible " : L"") + wanted.describe() + L" after " + std::to_wstring(ms) +
+         L" ms");
   }
   return window;
 }
@@ -282,9 +275,7 @@ int commandNamed(HWND top, std::wstring_view text) {
   fail(L"the " + fromUtf8(form.name) + L" form has no command " + std::wstring(text));
 }
 
-bool isNumber(std::wstring_view text) {
-  return !text.empty() && std::iswdigit(text[0]);
-}
+bool isNumber(std::wstring_view text) { return !text.empty() && std::iswdigit(text[0]); }
 
 // A control anywhere below `top`: by its form name, by "class:NAME" (the
 // first of that class), "focus" (whichever window of that thread holds the
@@ -296,8 +287,9 @@ HWND findControl(HWND top, std::wstring_view control) {
   }
   if (control == L"window") return top;
   const bool byClass = control.starts_with(L"class:");
-  const int id = byClass ? 0 : isNumber(control) ? static_cast<int>(parseNumber(control, L"control id"))
-                                                 : idNamed(top, control);
+  const int id = byClass             ? 0
+                 : isNumber(control) ? static_cast<int>(parseNumber(control, L"control id"))
+                                     : idNamed(top, control);
   if (!byClass && id == 0) return top;
   for (HWND window : windowsBelow(top)) {
     if (byClass ? classOf(window) == control.substr(6) : GetDlgCtrlID(window) == id) return window;
@@ -307,21 +299,18 @@ HWND findControl(HWND top, std::wstring_view control) {
 
 // ---- Talking to windows
 
-bool trySend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
-             LRESULT& result) {
+bool trySend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs, LRESULT& result) {
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &answer))
-    return false;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &answer)) return false;
   result = static_cast<LRESULT>(answer);
   return true;
 }
 
-LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-             UINT timeoutMs = SEND_TIMEOUT_MS) {
+LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs = SEND_TIMEOUT_MS) {
   LRESULT result = 0;
   if (!trySend(window, message, wParam, lParam, timeoutMs, result)) {
-    fail(L"the window did not answer message " + std::to_wstring(message) + L" within " +
-         std::to_wstring(timeoutMs) + L" ms");
+    fail(L"the window did not answer message " + std::to_wstring(message) + L" within " + std::to_wstring(timeoutMs) +
+         L" ms");
   }
   return result;
 }
@@ -337,8 +326,7 @@ std::wstring tryTextOf(HWND window) {
   // A rich edit may count a line break as one and give back two.
   std::wstring buffer(2 * static_cast<std::size_t>(length) + 1, L'\0');
   LRESULT copied = 0;
-  if (!trySend(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-               SEND_TIMEOUT_MS, copied)) {
+  if (!trySend(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SEND_TIMEOUT_MS, copied)) {
     return {};
   }
   buffer.resize(static_cast<std::size_t>(copied));
@@ -357,10 +345,9 @@ UINT parseKey(std::wstring_view name) {
     std::wstring_view name;
     UINT key;
   } KEYS[] = {
-      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},   {L"SPACE", VK_SPACE},
-      {L"BACK", VK_BACK},     {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME}, {L"END", VK_END},
-      {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},   {L"UP", VK_UP},     {L"DOWN", VK_DOWN},
-      {L"F1", VK_F1},         {L"F3", VK_F3},         {L"F4", VK_F4},
+      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB}, {L"SPACE", VK_SPACE}, {L"BACK", VK_BACK},
+      {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME},     {L"END", VK_END}, {L"LEFT", VK_LEFT},   {L"RIGHT", VK_RIGHT},
+      {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"F1", VK_F1},   {L"F3", VK_F3},       {L"F4", VK_F4},
   };
   for (const auto& entry : KEYS) {
     if (entry.name == name) return entry.key;
@@ -401,24 +388,22 @@ void getText(Args args) {
 
 void setText(Args args) {
   const std::wstring text = unescape(args[2]);
-  if (!send(findControl(userWindow(args), args[1]), WM_SETTEXT, 0,
-            reinterpret_cast<LPARAM>(text.c_str()))) {
+  if (!send(findControl(userWindow(args), args[1]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
     fail(L"the control refused the text");
   }
 }
 
 void typeText(Args args) {
   const std::wstring text = unescape(args[2]);
-  send(findControl(userWindow(args), args[1]), EM_REPLACESEL, TRUE,
-       reinterpret_cast<LPARAM>(text.c_str()));
+  send(findControl(userWindow(args), args[1]), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void clickButton(Args args) { post(findControl(userWindow(args), args[1]), BM_CLICK, 0, 0); }
 
 void postCommand(Args args) {
   HWND top = userWindow(args);
-  const auto id = static_cast<WORD>(isNumber(args[1]) ? parseNumber(args[1], L"command id")
-                                                      : commandNamed(top, args[1]));
+  const auto id =
+      static_cast<WORD>(isNumber(args[1]) ? parseNumber(args[1], L"command id") : commandNamed(top, args[1]));
   post(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
@@ -460,14 +445,13 @@ void answerBox(Args args) {
 }
 
 void printSelection(Args args) {
-  const auto packed =
-      static_cast<DWORD>(send(findControl(userWindow(args), args[1]), EM_GETSEL, 0, 0));
+  const auto packed = static_cast<DWORD>(send(findControl(userWindow(args), args[1]), EM_GETSEL, 0, 0));
   print(std::to_wstring(LOWORD(packed)) + L" " + std::to_wstring(HIWORD(packed)));
 }
 
 void selectRange(Args args) {
-  send(findControl(userWindow(args), args[1]), EM_SETSEL,
-       static_cast<WPARAM>(parseNumber(args[2], L"start")), parseNumber(args[3], L"end"));
+  send(findControl(userWindow(args), args[1]), EM_SETSEL, static_cast<WPARAM>(parseNumber(args[2], L"start")),
+       parseNumber(args[3], L"end"));
 }
 
 void printFocus(Args args) {
@@ -493,10 +477,8 @@ void tellEndSession(Args args, LPARAM why) {
   const bool ending = parseNumber(args[1], L"0 or 1") != 0;
   HWND window = anyWindow(args);
   LRESULT ignored = 0;
-  if (!trySend(window, WM_ENDSESSION, ending, why, SEND_TIMEOUT_MS, ignored) &&
-      IsWindow(window)) {
-    fail(L"the window did not answer WM_ENDSESSION within " + std::to_wstring(SEND_TIMEOUT_MS) +
-         L" ms");
+  if (!trySend(window, WM_ENDSESSION, ending, why, SEND_TIMEOUT_MS, ignored) && IsWindow(window)) {
+    fail(L"the window did not answer WM_ENDSESSION within " + std::to_wstring(SEND_TIMEOUT_MS) + L" ms");
   }
 }
 
@@ -514,8 +496,7 @@ class RemoteMemory {
   RemoteMemory(HWND window, std::size_t size) : size_(size) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                           processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
     if (!process_) fail(L"cannot open the window's process");
     address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     if (!address_) {
@@ -531,22 +512,18 @@ class RemoteMemory {
   }
 
   // The address as the owning process sees it, `offset` bytes in.
-  LPARAM at(std::size_t offset = 0) const {
-    return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
-  }
+  LPARAM at(std::size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
   void write(const void* data, std::size_t size, std::size_t offset = 0) {
     SIZE_T done = 0;
     if (offset + size > size_ ||
-        !WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
-        done != size) {
+        !WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) || done != size) {
       fail(L"cannot write into the window's process");
     }
   }
   void read(void* data, std::size_t size, std::size_t offset = 0) const {
     SIZE_T done = 0;
     if (offset + size > size_ ||
-        !ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
-        done != size) {
+        !ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) || done != size) {
       fail(L"cannot read from the window's process");
     }
   }
@@ -563,8 +540,7 @@ struct TreeItem {
 };
 
 HTREEITEM nextItem(HWND tree, UINT relation, HTREEITEM from) {
-  return reinterpret_cast<HTREEITEM>(
-      send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+  return reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
 }
 
 // Every item, expanded or not, in the order the program counts them: an item,
@@ -664,8 +640,7 @@ void printTreeSelected(Args args) {
   HWND tree = treeOf(args);
   const auto selected = nextItem(tree, TVGN_CARET, nullptr);
   const std::vector<TreeItem> items = treeItems(tree);
-  const auto found = std::find_if(items.begin(), items.end(),
-                                  [&](const TreeItem& i) { return i.handle == selected; });
+  const auto found = std::find_if(items.begin(), items.end(), [&](const TreeItem& i) { return i.handle == selected; });
   print(found == items.end() ? L"-1" : std::to_wstring(found - items.begin()));
 }
 
@@ -682,8 +657,7 @@ void treeClick(Args args) {
 
 void treeRightClick(Args args) {
   HWND tree = treeOf(args);
-  const POINT place =
-      args[2] == L"blank" ? blankPlace(tree) : labelCentre(tree, itemAt(tree, args[2]));
+  const POINT place = args[2] == L"blank" ? blankPlace(tree) : labelCentre(tree, itemAt(tree, args[2]));
   const POINT screen = clickAt(tree, place, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
   print(std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y));
 }
@@ -710,8 +684,7 @@ void menuPick(Args args) {
 POINT buttonCentre(HWND toolbar, std::wstring_view index) {
   const long at = parseNumber(index, L"button index");
   const LRESULT count = send(toolbar, TB_BUTTONCOUNT, 0, 0);
-  if (at < 0 || at >= count)
-    fail(L"no button " + std::wstring(index) + L": the toolbar has " + std::to_wstring(count));
+  if (at < 0 || at >= count) fail(L"no button " + std::wstring(index) + L": the toolbar has " + std::to_wstring(count));
   RemoteMemory memory(toolbar, sizeof(RECT));
   if (!send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(at), memory.at()))
     fail(L"the toolbar gave no rectangle for button " + std::wstring(index));
@@ -745,15 +718,14 @@ void printEnabled(Args args) {
 void printPlace(Args args) {
   RECT rect{};
   GetWindowRect(userWindow(args), &rect);
-  print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
-        std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top));
+  print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " + std::to_wstring(rect.right - rect.left) +
+        L" " + std::to_wstring(rect.bottom - rect.top));
 }
 
 // Fails if such a window shows at any moment within MS.
 void expectAbsent(Args args) {
   const WindowSpec wanted = WindowSpec::parse(args[0]);
-  const DWORD ms =
-      args.size() > 1 ? static_cast<DWORD>(parseNumber(args[1], L"milliseconds")) : 1000;
+  const DWORD ms = args.size() > 1 ? static_cast<DWORD>(parseNumber(args[1], L"milliseconds")) : 1000;
   if (waitFor(ms, [&] { return findTop(wanted, true) != nullptr; })) {
     fail(L"a " + wanted.describe() + L" is shown");
   }
@@ -771,15 +743,13 @@ void watchNotice(Args args) {
   if (args.size() > 1) run(args.subspan(1));
   HWND notice = nullptr;
   const auto shown = [&] { return (notice = findTop(wanted, true)) != nullptr; };
-  if (!waitFor(ms, shown, NOTICE_POLL_MS))
-    fail(L"no saved notice within " + std::to_wstring(ms) + L" ms");
+  if (!waitFor(ms, shown, NOTICE_POLL_MS)) fail(L"no saved notice within " + std::to_wstring(ms) + L" ms");
   const ULONGLONG seen = GetTickCount64();
   // The label may come a moment after the window.
   std::wstring text;
   const auto gone = [&] {
     if (!IsWindow(notice) || !IsWindowVisible(notice)) return true;
-    if (HWND label = GetDlgItem(notice, saved_notice_form::LABEL); label && text.empty())
-      text = tryTextOf(label);
+    if (HWND label = GetDlgItem(notice, saved_notice_form::LABEL); label && text.empty()) text = tryTextOf(label);
     return false;
   };
   const DWORD left = ms - std::min<DWORD>(ms, static_cast<DWORD>(seen - start));
@@ -814,35 +784,27 @@ constexpr Command COMMANDS[] = {
     {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
     {L"sys-close", 1, 1, sysClose, L"WINDOW", L"close it from the system menu, as Alt+F4 does"},
     {L"close", 1, 1, closeWindow, L"WINDOW", L"post WM_CLOSE"},
-    {L"message-box", 1, 2, printMessageBox, L"CAPTION [MS]",
-     L"wait for a message box, print its text"},
-    {L"answer", 2, 2, answerBox, L"CAPTION BUTTON",
-     L"press a message box's button: OK, CANCEL, YES, NO or its id"},
+    {L"message-box", 1, 2, printMessageBox, L"CAPTION [MS]", L"wait for a message box, print its text"},
+    {L"answer", 2, 2, answerBox, L"CAPTION BUTTON", L"press a message box's button: OK, CANCEL, YES, NO or its id"},
     {L"selection", 2, 2, printSelection, L"WINDOW ID", L"print the edit's selection: START END"},
     {L"select", 4, 4, selectRange, L"WINDOW ID START END", L"select in the edit (-1 ends)"},
-    {L"focus", 1, 1, printFocus, L"WINDOW",
-     L"print the name (else id) of the control with the focus, window or none"},
+    {L"focus", 1, 1, printFocus, L"WINDOW", L"print the name (else id) of the control with the focus, window or none"},
     {L"visible", 1, 2, printVisible, L"WINDOW [ID]", L"print 1 or 0"},
-    {L"query-end-session", 1, 2, queryEndSession, L"WINDOW [MS]",
-     L"ask it to let the user log off, print 1 or 0"},
+    {L"query-end-session", 1, 2, queryEndSession, L"WINDOW [MS]", L"ask it to let the user log off, print 1 or 0"},
     {L"end-session", 2, 2, endSession, L"WINDOW 0|1", L"tell it whether the session ends"},
     {L"query-close-app", 1, 2, queryCloseApp, L"WINDOW [MS]",
      L"as query-end-session, from the restart manager (ENDSESSION_CLOSEAPP)"},
     {L"end-close-app", 2, 2, endCloseApp, L"WINDOW 0|1", L"as end-session, with ENDSESSION_CLOSEAPP"},
-    {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]",
-     L"run COMMAND, print \"MS TEXT\" of the saved notice"},
+    {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]", L"run COMMAND, print \"MS TEXT\" of the saved notice"},
     {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
-    {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID",
-     L"print the tree's items depth-first, two blanks per level"},
-    {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID",
-     L"print the selected item's index, -1 none"},
+    {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID", L"print the tree's items depth-first, two blanks per level"},
+    {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID", L"print the selected item's index, -1 none"},
     {L"tree-select", 3, 3, treeSelect, L"WINDOW ID INDEX", L"select the item (TVM_SELECTITEM)"},
     {L"tree-click", 3, 3, treeClick, L"WINDOW ID INDEX", L"left-click the item's label"},
     {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
-    {L"menu-pick", 1, 1, menuPick, L"INDEX",
-     L"choose item INDEX (from 0) of the open pop-up menu"},
+    {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu"},
 };
 
 void usage() {

@@ -46,8 +46,8 @@ std::wstring besideProgram(const wchar_t* name) {
 }
 
 void leaveFile(const wchar_t* name) {
-  const HANDLE file =
-      CreateFileW(besideProgram(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(besideProgram(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
@@ -131,8 +131,8 @@ void showWindow() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = L"FaultProbeWindow";
   RegisterClassW(&windowClass);
-  CreateWindowExW(0, windowClass.lpszClassName, L"fault_probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320,
-                  200, nullptr, nullptr, windowClass.hInstance, nullptr);
+  CreateWindowExW(0, windowClass.lpszClassName, L"fault_probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 200,
+                  nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
 DWORD WINAPI faultElsewhere(void*) {

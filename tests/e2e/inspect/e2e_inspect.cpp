@@ -64,9 +64,7 @@ class Converter {
   iconv_t cd_;
 };
 
-constexpr struct {
-  char raw, letter;
-} ESCAPES[] = {{'\\', '\\'}, {'\r', 'r'}, {'\n', 'n'}, {'\t', 't'}};
+constexpr struct { char raw, letter; } ESCAPES[] = {{'\\', '\\'}, {'\r', 'r'}, {'\n', 'n'}, {'\t', 't'}};
 
 std::string escape(char c) {
   for (const auto& e : ESCAPES) {
@@ -83,8 +81,8 @@ std::string unescape(std::string_view text) {
       continue;
     }
     const char letter = text[++i];
-    const auto* e = std::find_if(std::begin(ESCAPES), std::end(ESCAPES),
-                                 [&](const auto& entry) { return entry.letter == letter; });
+    const auto* e =
+        std::find_if(std::begin(ESCAPES), std::end(ESCAPES), [&](const auto& entry) { return entry.letter == letter; });
     if (e == std::end(ESCAPES)) throw Failure("unknown escape \\" + std::string(1, letter));
     result += e->raw;
   }
@@ -154,8 +152,7 @@ void printRecord(FileSystem& files, const Args& args) {
 
 void printField(FileSystem& files, const Args& args) {
   const std::vector<std::string> members = recordMembers(files, args[1]);
-  const bool digits =
-      !args[0].empty() && args[0].find_first_not_of("0123456789") == std::string::npos;
+  const bool digits = !args[0].empty() && args[0].find_first_not_of("0123456789") == std::string::npos;
   const std::size_t n = digits ? std::stoul(args[0]) : 0;
   if (n < 1 || n > members.size()) {
     throw Failure(args[1] + " has " + std::to_string(members.size()) + " members, not " + args[0]);
@@ -218,8 +215,7 @@ constexpr Command COMMANDS[] = {
 };
 
 int usage() {
-  std::fputs("usage: e2e_inspect COMMAND ARGS...  (texts use the escapes \\r \\n \\t \\\\)\n",
-             stderr);
+  std::fputs("usage: e2e_inspect COMMAND ARGS...  (texts use the escapes \\r \\n \\t \\\\)\n", stderr);
   for (const Command& c : COMMANDS) {
     std::fprintf(stderr, "  %.*s\n", static_cast<int>(c.usage.size()), c.usage.data());
   }
