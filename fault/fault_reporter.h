@@ -19,9 +19,10 @@
 // save) on top of the fault; and a thread that overflowed its stack can
 // still report. That thread, the event it waits for and a memory reserve are
 // made by installFaultReporter, so that a fault creates nothing and
-// allocates nothing: it records what it knows, hands the reserve back to the
-// heap (the message is composed from it when memory has run out), signals
-// and waits. A fault raised while a report is under way is never reported
+// allocates nothing: it records what it knows, signals and waits. When
+// memory has run out, the reserve goes back to the heap first, so that the
+// message can be composed; after any other fault the heap, which may be what
+// is damaged, is left alone until the box's thread runs. A fault raised while a report is under way is never reported
 // again (see reporting_turn.h).
 // While the box is up, the visible top-level windows of the thread that
 // called installFaultReporter (the window thread) are disabled, as a

@@ -123,6 +123,9 @@ void* currentFiber() {
 void* faultingFiber = nullptr;
 
 VOID CALLBACK disableAndGoBack(void*) {
+  // The fiber's own stack keeps room for the handling of an overflow of it.
+  ULONG guarantee = 64 * 1024;
+  SetThreadStackGuarantee(&guarantee);
   for (;;) {  // a fiber must never return; it runs once, the process ends after
     disableProgramWindows();
     SwitchToFiber(faultingFiber);
@@ -218,13 +221,8 @@ void prepareBoxThread() {
   endProcess();
 }
 
-// The turn for a fault, on the faulting thread; the thread that gets to
-// report hands the reserve back to the heap before anything else.
-ReportingTurn::Answer takeTurn() {
-  const ReportingTurn::Answer answer = turn.take(GetCurrentThreadId());
-  if (answer == ReportingTurn::Answer::Report) releaseEmergencyReserve();
-  return answer;
-}
+// The turn for a fault, on the faulting thread.
+ReportingTurn::Answer takeTurn() { return turn.take(GetCurrentThreadId()); }
 
 // Takes the turn for a fault raised by C++ code; returns when this thread
 // reports.
@@ -315,6 +313,9 @@ std::string terminateNote(const void* facts) {
 [[noreturn]] void onTerminate() {
   takeTurnForCpp();
   const TerminateFacts facts = currentExceptionFacts();
+  // Only when memory ran out does the reserve go back to the heap: after any
+  // other fault the heap may be what is damaged, and must not be entered.
+  if (facts.cause == TerminateCause::AllocationFailure) releaseEmergencyReserve();
   reportAndEnd({0, terminateNote, &facts});
 }
 
@@ -326,6 +327,7 @@ std::string allocationNote(const void*) {
 // throwing std::bad_alloc through code that never expects it.
 void onAllocationFailure() {
   takeTurnForCpp();
+  releaseEmergencyReserve();  // room to compose the message in
   reportAndEnd({0, allocationNote, nullptr});
 }
 

@@ -38,7 +38,14 @@ std::optional<std::wstring> widen(std::string_view gbk, DWORD flags) {
 
 std::optional<std::wstring> widenGbk(std::string_view gbk) { return widen(gbk, MB_ERR_INVALID_CHARS); }
 
-std::wstring widenGbkForDisplay(std::string_view gbk) { return widen(gbk, 0).value_or(std::wstring()); }
+std::wstring widenGbkForDisplay(std::string_view gbk) {
+  std::optional<std::wstring> wide = widen(gbk, 0);
+  if (!wide) return {};
+  // A short text moved out stays in the source's own buffer: it may be notes.
+  std::wstring text = std::move(*wide);
+  wipe(*wide);
+  return text;
+}
 
 std::optional<std::string> narrowToGbk(std::wstring_view text) {
   return convertTwice<std::string>(text.size(), [&](char* out, int room) {

@@ -10,8 +10,17 @@ constexpr UINT END_MODAL_LATER = WM_APP + 0x100;
 
 FormWindow::~FormWindow() {
   if (!window_) return;
+  // The window outlives its modal run (a quit message ended the loop): what
+  // was typed into it is wiped now, and its owner is given back its input.
+  wipePasswordBoxes();
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  DestroyWindow(window_);
+  win32::endModal(window_);
+}
+
+void FormWindow::wipePasswordBoxes() {
+  for (const ControlSpec& item : form_.controls) {
+    if (item.kind == ControlKind::PasswordEdit) wipeEditBox(controls_[item.id]);
+  }
 }
 
 bool FormWindow::create(std::string_view caption, HWND owner) {
@@ -70,9 +79,7 @@ LRESULT FormWindow::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_DESTROY:
       // Whatever was typed into a password box goes with the window.
-      for (const ControlSpec& item : form_.controls) {
-        if (item.kind == ControlKind::PasswordEdit) wipeEditBox(controls_[item.id]);
-      }
+      wipePasswordBoxes();
       onDestroy();
       return 0;
     case WM_NCDESTROY:
@@ -92,7 +99,7 @@ bool FormWindow::onActivate(bool active) {
     if (focus && IsChild(window_, focus)) lastFocus_ = focus;
     return false;
   }
-  HWND target = lastFocus_;
+  HWND target = setup_.refocusFirst ? nullptr : lastFocus_;
   if (!target || !IsWindow(target) || !IsWindowEnabled(target)) target = controls_[setup_.firstFocus];
   if (!target) return false;
   SetFocus(target);

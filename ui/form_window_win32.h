@@ -21,11 +21,12 @@ namespace chengyu::win32 {
 // What a window needs beyond its form.
 struct WindowSetup {
   std::wstring className;
-  DWORD exStyle = 0;         // extended styles besides WS_EX_CONTROLPARENT
-  DWORD style = 0;           // 0: what the form's frame asks for
-  int firstFocus = 0;        // the control focused when the window is first active; 0: the window itself
-  bool takesInput = true;    // false: no Tab, mnemonics or Enter (no WS_EX_CONTROLPARENT)
-  bool programIcon = false;  // the program's icon in the caption and the taskbar
+  DWORD exStyle = 0;          // extended styles besides WS_EX_CONTROLPARENT
+  DWORD style = 0;            // 0: what the form's frame asks for
+  int firstFocus = 0;         // the control focused when the window is first active; 0: the window itself
+  bool refocusFirst = false;  // every activation focuses firstFocus again, not the control last focused
+  bool takesInput = true;     // false: no Tab, mnemonics or Enter (no WS_EX_CONTROLPARENT)
+  bool programIcon = false;   // the program's icon in the caption and the taskbar
 };
 
 class FormWindow : private DpiChangeSteps {
@@ -69,6 +70,8 @@ class FormWindow : private DpiChangeSteps {
   virtual LRESULT onMessage(UINT message, WPARAM w, LPARAM l);
 
  private:
+  // Overwrites and empties every password box of the form.
+  void wipePasswordBoxes();
   friend LRESULT CALLBACK routeWindowProc<FormWindow>(HWND, UINT, WPARAM, LPARAM);
 
   LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);

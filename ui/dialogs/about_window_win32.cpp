@@ -14,8 +14,10 @@ namespace {
 class AboutWindow final : public FormWindow {
  public:
   AboutWindow()
-      : FormWindow(about_form::FORM,
-                   {.className = L"ChengyuAbout", .exStyle = WS_EX_DLGMODALFRAME, .firstFocus = about_form::TEXT}) {}
+      : FormWindow(about_form::FORM, {.className = L"ChengyuAbout",
+                                      .exStyle = WS_EX_DLGMODALFRAME,
+                                      .firstFocus = about_form::TEXT,
+                                      .refocusFirst = true}) {}
 
   void run(MessagePump& pump, HWND owner) {
     if (create(about_form::FORM.caption, owner)) runModal(pump, owner);

@@ -50,9 +50,10 @@ class SavedNotice final : public FormWindow {
 class InputBox final : public FormWindow {
  public:
   InputBox()
-      : FormWindow(
-            input_box_form::FORM,
-            {.className = L"ChengyuInputBox", .exStyle = WS_EX_DLGMODALFRAME, .firstFocus = input_box_form::LINE}) {}
+      : FormWindow(input_box_form::FORM, {.className = L"ChengyuInputBox",
+                                          .exStyle = WS_EX_DLGMODALFRAME,
+                                          .firstFocus = input_box_form::LINE,
+                                          .refocusFirst = true}) {}
 
   InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
     if (create(caption, owner)) runModal(pump, owner);

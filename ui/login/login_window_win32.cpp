@@ -12,7 +12,8 @@ namespace {
 class LoginWindow final : public FormWindow, public LoginView {
  public:
   explicit LoginWindow(const std::function<bool(LoginView&)>& check)
-      : FormWindow(login_form::FORM, {.className = L"ChengyuLogin", .firstFocus = login_form::PASSWORD_BOX}),
+      : FormWindow(login_form::FORM,
+                   {.className = L"ChengyuLogin", .firstFocus = login_form::PASSWORD_BOX, .refocusFirst = true}),
         check_(check) {}
 
   // True when the right password was typed before the window went.
