@@ -255,8 +255,8 @@ int idNamed(HWND top, std::wstring_view name) {
 std::wstring nameOf(HWND top, HWND control) {
   const int id = GetDlgCtrlID(control);
   if (const forms::FormEntry* form = formOf(top)) {
-    for (const ControlSpec& spec : form->controls) {
-      if (spec.id == id) return fromUtf8(spec.name);
+    for (const ControlSpec& item : form->controls) {
+      if (item.id == id) return fromUtf8(item.name);
     }
   }
   return std::to_wstring(id);
