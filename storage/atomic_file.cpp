@@ -72,13 +72,6 @@ FileStatus removeFileWhenFree(FileSystem& files, const std::string& path) {
       files, [&] { return files.removeFile(path); }, [](FileStatus s) { return s == FileStatus::Busy; });
 }
 
-CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to) {
-  const ReadResult source = readWholeFile(files, from);
-  if (source.status == FileStatus::NotFound) return CopyStatus::SourceMissing;
-  if (source.status != FileStatus::Ok) return CopyStatus::SourceUnreadable;
-  return writeWholeFile(files, to, source.bytes) ? CopyStatus::Copied : CopyStatus::Failed;
-}
-
 void removeLeftoverTemporaryFiles(FileSystem& files, const std::string& folder) {
   for (const std::string& name : files.listFiles(folder)) {
     if (name.size() > TEMPORARY_SUFFIX.size() && name.ends_with(TEMPORARY_SUFFIX)) {

@@ -25,13 +25,6 @@ ReadResult readWholeFile(FileSystem& files, const std::string& path);
 // `path` is as it was before, byte for byte, and no temporary file is left.
 [[nodiscard]] bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes);
 
-enum class CopyStatus {
-  Copied,
-  SourceMissing,
-  SourceUnreadable,  // the source exists but could not be read
-  Failed,            // the copy could not be written
-};
-
 // Writes `bytes` to `path` (creating it or cutting it first), flushes, reads
 // it back and compares. On false, nothing is left at `path`. The first step
 // of the writes below; use it alone only for a temporary file.
@@ -47,9 +40,6 @@ enum class CopyStatus {
 
 // Deletes a file, retrying while it is busy; a missing file counts as deleted.
 [[nodiscard]] FileStatus removeFileWhenFree(FileSystem& files, const std::string& path);
-
-// Copies a whole file onto `to` (replacing it) by the same safe road.
-[[nodiscard]] CopyStatus copyWholeFile(FileSystem& files, const std::string& from, const std::string& to);
 
 // Removes the temporary files that a crash in the middle of a write left in
 // `folder`. Targets are never touched.

@@ -75,15 +75,6 @@ TEST(ReadWholeFile, BusyFileIsTriedAgainThenReadsOrFails) {
   EXPECT_EQ(stuck.bytes, "");
 }
 
-TEST(CopyWholeFile, CopiesByteForByteOrReportsAMissingSource) {
-  MemoryFileSystem files;
-  EXPECT_EQ(copyWholeFile(files, TARGET, "run\\bak\\copy"), CopyStatus::SourceMissing);
-  EXPECT_EQ(files.files.count("run\\bak\\copy"), 0u);
-  files.files[TARGET] = std::string("\0\x80sealed", 8);
-  EXPECT_EQ(copyWholeFile(files, TARGET, "run\\bak\\copy"), CopyStatus::Copied);
-  EXPECT_EQ(files.files.at("run\\bak\\copy"), files.files.at(TARGET));
-}
-
 TEST(RemoveLeftoverTemporaryFiles, RemovesOnlyTemporaryFilesOfThatFolder) {
   MemoryFileSystem files;
   for (const char* path : {"run\\inc\\dat.dll", "run\\inc\\dat.dll.~tmp", "run\\inc\\a.dll.~tmp",
