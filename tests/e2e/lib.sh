@@ -264,14 +264,34 @@ click_item() {
   expect_selected "$1"
 }
 
+# pick_from_menu ITEM: choose ITEM of the open pop-up menu. Wine may close a
+# fresh menu when a late activation of its owner arrives (after a box closed);
+# nothing is chosen then, and the menu is opened again by OPEN (a command).
+pick_from_menu() {
+  local item=$1 rc
+  shift
+  for attempt in 1 2 3; do
+    "$@"
+    drv wait-window $MENU >/dev/null
+    rc=0
+    drv menu-pick "$item" 2>"$WORK/menu-pick.err" || rc=$?
+    [ "$rc" = 0 ] && { drv wait-gone $MENU >/dev/null; return 0; }
+    [ "$rc" = 3 ] || { cat "$WORK/menu-pick.err" >&2; return 1; }
+    echo "   (the menu closed by itself before a choice; opening it again, try $attempt)"
+  done
+  echo "FAILED: the menu kept closing by itself" >&2
+  return 1
+}
+
 # menu_on INDEX ITEM: right-click the item (it becomes the selection first),
 # then choose ITEM of the menu.
 menu_on() {
+  pick_from_menu "$2" right_click_item "$1"
+}
+right_click_item() {
   drv tree-rclick "$MAIN" "$TREE" "$1" >/dev/null
   drv wait-window $MENU >/dev/null
   expect_selected "$1"
-  drv menu-pick "$2"
-  drv wait-gone $MENU >/dev/null
 }
 
 # told TEXT: a box "提示" says TEXT; OK closes it.

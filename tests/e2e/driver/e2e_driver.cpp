@@ -56,9 +56,19 @@ constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 // Pop-up menus are top-level windows of this class while they are open.
 constexpr std::wstring_view MENU_SPEC = L"class:#32768";
 constexpr DWORD MENU_KEY_PAUSE_MS = 50;
+// The menu is already open when an item is chosen: a short wait suffices.
+constexpr DWORD MENU_WAIT_MS = 2000;
+
+// Exit codes: 1 a failure, 2 a usage error, 3 a pop-up menu that closed by
+// itself before an item was chosen (Wine ends a menu when a late activation
+// reaches its owner), which a journey may answer by opening it again.
+constexpr int EXIT_FAILURE_CODE = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_MENU_CLOSED = 3;
 
 struct Failure {
   std::wstring message;
+  int exitCode = EXIT_FAILURE_CODE;
 };
 
 [[noreturn]] void fail(std::wstring message) { throw Failure{std::move(message)}; }
@@ -664,15 +674,29 @@ void treeRightClick(Args args) {
 
 // The open menu's item INDEX (from 0), chosen with the keyboard: the first
 // Down highlights item 0.
+// Keys go to the menu window; until Return is posted nothing is chosen, so a
+// menu that is gone by then closed without a choice. A key's release may find
+// the menu already closed by the key itself.
 void menuPick(Args args) {
-  HWND menu = waitTop(WindowSpec::parse(MENU_SPEC), true);
   const long index = parseNumber(args[0], L"menu item index");
   if (index < 0) fail(L"no menu item " + args[0]);
+  const Failure closed{L"the menu closed before an item was chosen", EXIT_MENU_CLOSED};
+  HWND menu = nullptr;
+  try {
+    menu = waitTop(WindowSpec::parse(MENU_SPEC), true, MENU_WAIT_MS);
+  } catch (const Failure&) {
+    throw closed;
+  }
+  auto keyOrClosed = [menu, &closed](UINT key) {
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    if (!PostMessageW(menu, WM_KEYDOWN, key, 1 | scan)) throw closed;
+    PostMessageW(menu, WM_KEYUP, key, 1 | scan | (1LL << 30) | (1LL << 31));
+  };
   for (long i = 0; i <= index; ++i) {
-    pressKey(menu, VK_DOWN);
+    keyOrClosed(VK_DOWN);
     Sleep(MENU_KEY_PAUSE_MS);
   }
-  pressKey(menu, VK_RETURN);
+  keyOrClosed(VK_RETURN);
 }
 
 // ---- Toolbars and enabled windows
@@ -804,7 +828,7 @@ constexpr Command COMMANDS[] = {
     {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
-    {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu"},
+    {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (exit 3: it closed first)"},
 };
 
 void usage() {
@@ -845,11 +869,11 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   } catch (const UsageError&) {
     usage();
-    return 2;
+    return EXIT_USAGE;
   } catch (const Failure& failure) {
     std::wstring line = L"e2e_driver:";
     for (const std::wstring& arg : args) line += L" " + arg;
     write(STD_ERROR_HANDLE, line + L": " + failure.message + L"\n");
-    return 1;
+    return failure.exitCode;
   }
 }

@@ -85,9 +85,7 @@ open_about() {
   drv wait-window 关于 >/dev/null
 }
 open_tree_menu_item() {
-  drv tree-rclick "$MAIN" $TREE 0 >/dev/null
-  drv wait-window $MENU >/dev/null
-  drv menu-pick "$1"
+  pick_from_menu "$1" drv tree-rclick "$MAIN" $TREE 0 >/dev/null
 }
 open_input_box() {
   open_tree_menu_item 0
