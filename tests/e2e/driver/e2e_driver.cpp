@@ -828,7 +828,7 @@ constexpr Command COMMANDS[] = {
     {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
-    {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (exit 3: it closed first)"},
+    {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
 };
 
 void usage() {
