@@ -42,6 +42,25 @@ std::optional<TextRange> FakeMainView::findSearchText(int from) {
   return std::nullopt;
 }
 
+void FakeMainView::replaceEditorSelection(std::string_view text) {
+  const std::vector<std::string_view> characters = editorCharacters(editor);
+  const auto count = static_cast<int>(characters.size());
+  auto byteOffset = [&](int position) {
+    if (position < 0 || position >= count) return editor.size();
+    return static_cast<std::size_t>(characters[static_cast<std::size_t>(position)].data() - editor.data());
+  };
+  const int end = selection.end < 0 ? count : std::min(selection.end, count);
+  const int start = std::clamp(std::min(selection.start, end), 0, count);
+  std::string replaced = editor.substr(0, byteOffset(start));
+  replaced += text;
+  replaced += editor.substr(byteOffset(end));
+  wipe(editor);
+  editor = std::move(replaced);
+  const int caret = start + static_cast<int>(editorCharacters(text).size());
+  selection = {caret, caret};
+  ++undoSteps;
+}
+
 std::string FakeMainView::treeItemText(int index) {
   if (index < 0 || index >= static_cast<int>(tree.size())) return {};
   return tree[static_cast<std::size_t>(index)].text;

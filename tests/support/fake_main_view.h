@@ -109,6 +109,9 @@ class FakeMainView final : public MainView {
     format = RecordedFormat{std::string(f.face), f.points, f.automaticColour};
   }
   void selectInEditor(TextRange range) override { selection = range; }
+  // An end of -1, or one past the text, means the end of the text.
+  void replaceEditorSelection(std::string_view text) override;
+  int undoSteps = 0;  // edits made by replaceEditorSelection, each one undo step
   std::optional<TextRange> findSearchText(int from) override;
   void setEditorSize(int w, int h) override {
     editorWidth = w;

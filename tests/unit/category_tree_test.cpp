@@ -690,6 +690,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setEditorReadOnly(bool readOnly) override { view_.setEditorReadOnly(readOnly); }
   void setEditorFormat(const CharFormat& format) override { view_.setEditorFormat(format); }
   void selectInEditor(TextRange range) override { view_.selectInEditor(range); }
+  void replaceEditorSelection(std::string_view text) override { view_.replaceEditorSelection(text); }
   std::optional<TextRange> findSearchText(int from) override { return view_.findSearchText(from); }
   void setEditorSize(int width, int height) override { view_.setEditorSize(width, height); }
   void focusEditor() override { view_.focusEditor(); }

@@ -61,6 +61,9 @@ class MainView {
   // The format of text without a format of its own, and of the whole text.
   virtual void setEditorFormat(const CharFormat& format) = 0;
   virtual void selectInEditor(TextRange range) = 0;
+  // Replaces the editor's selection (the whole text after selecting {0, -1})
+  // with `text` as one step the user can undo; the caret ends after it.
+  virtual void replaceEditorSelection(std::string_view text) = 0;
   // The first occurrence of the search box's text at or after `from`, letter
   // case matching; nullopt when there is none or the search box is empty.
   virtual std::optional<TextRange> findSearchText(int from) = 0;

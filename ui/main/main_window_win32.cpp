@@ -383,6 +383,21 @@ void MainWindowWin32::selectInEditor(TextRange range) {
   SendMessageW(editor, EM_SCROLLCARET, 0, 0);
 }
 
+// EM_REPLACESEL with TRUE keeps the replaced text as one undo step. The
+// editor takes line breaks as CR; a CR LF pair would count as two.
+void MainWindowWin32::replaceEditorSelection(std::string_view text) {
+  std::wstring wide = toWide(text);
+  std::wstring lines;
+  lines.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n') continue;
+    lines += wide[i] == L'\n' ? L'\r' : wide[i];
+  }
+  SendMessageW(control(EDITOR), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(lines.c_str()));
+  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+  SecureZeroMemory(lines.data(), lines.size() * sizeof(wchar_t));
+}
+
 std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
   const HWND box = control(SEARCH_BOX);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');

@@ -42,6 +42,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setEditorReadOnly(bool readOnly) override;
   void setEditorFormat(const CharFormat& format) override;
   void selectInEditor(TextRange range) override;
+  void replaceEditorSelection(std::string_view text) override;
   std::optional<TextRange> findSearchText(int from) override;
   void setEditorSize(int width, int height) override;
   void focusEditor() override;
