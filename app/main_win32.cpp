@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main_window_handlers.h"
+#include "clipboard_win32.h"
 #include "closing.h"
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
@@ -143,7 +144,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::DialogsWin32 dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
-  MainWindowHandlers handlers(ctx, login, *folderLock, *runDirGbk);
+  win32::ClipboardWin32 clipboard;
+  MainWindowHandlers handlers(ctx, login, *folderLock, clipboard, *runDirGbk);
 
   if (!window.create(handlers)) return 0;
   if (handlers.folderOwnedElsewhere()) {
@@ -155,6 +157,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   pump.setMainWindow(window.handle());
   dialogs.setOwner(window.handle());
+  clipboard.setOwner(window.handle());
   login.setOwner(window.handle());
 
   ShowWindow(window.handle(), SW_SHOW);

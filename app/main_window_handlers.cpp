@@ -52,6 +52,10 @@ void MainWindowHandlers::onCommand(int id) {
     case MENU_DELETE:
       deleteCategory(ctx_);
       return;
+    case KEY_COPY:
+    case KEY_CUT:
+      clipboardWatch_.copySelection(ctx_, clipboard_, id == KEY_CUT);
+      return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing
   }
@@ -72,7 +76,11 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elaps
   return true;
 }
 
-bool MainWindowHandlers::onClose() { return closeMainWindow(ctx_); }
+bool MainWindowHandlers::onClose() {
+  if (!closeMainWindow(ctx_)) return false;
+  forgetClipboard();
+  return true;
+}
 
 bool MainWindowHandlers::onQueryEndSession() {
   // While still locked there is nothing to save: the editor was never shown.
@@ -83,6 +91,7 @@ bool MainWindowHandlers::onQueryEndSession() {
 
 void MainWindowHandlers::onEndSession(bool ending) {
   if (ending) {
+    forgetClipboard();
     wipeForEndOfSession(ctx_);
     return;
   }
@@ -91,5 +100,9 @@ void MainWindowHandlers::onEndSession(bool ending) {
   if (hiddenForSession_) ctx_.view.setWindowVisible(true);
   hiddenForSession_ = false;
 }
+
+void MainWindowHandlers::onClipboardTick(int elapsedMs) { clipboardWatch_.tick(ctx_.view, clipboard_, elapsedMs); }
+
+void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
 
 }  // namespace chengyu

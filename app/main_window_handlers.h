@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "clipboard.h"
+#include "clipboard_watch.h"
 #include "editor_search.h"
 #include "folder_lock.h"
 #include "idle_close.h"
@@ -14,8 +16,9 @@ namespace chengyu {
 
 class MainWindowHandlers final : public MainEvents {
  public:
-  MainWindowHandlers(MainContext ctx, LoginGate& login, FolderLock& folderLock, std::string runDir)
-      : ctx_(ctx), login_(login), folderLock_(folderLock), runDir_(std::move(runDir)) {}
+  MainWindowHandlers(MainContext ctx, LoginGate& login, FolderLock& folderLock, Clipboard& clipboard,
+                     std::string runDir)
+      : ctx_(ctx), login_(login), folderLock_(folderLock), clipboard_(clipboard), runDir_(std::move(runDir)) {}
 
   // True when the creation handler found the data folder owned by another
   // copy: the start-up stopped, and the program leaves without its window.
@@ -34,15 +37,21 @@ class MainWindowHandlers final : public MainEvents {
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
+  void onClipboardTick(int elapsedMs) override;
+
+  // Empties the clipboard if it still holds the notes' copy; for the lock.
+  void forgetClipboard();
 
  private:
   MainContext ctx_;
   LoginGate& login_;
   FolderLock& folderLock_;
+  Clipboard& clipboard_;
   std::string runDir_;
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
+  ClipboardWatch clipboardWatch_;
   bool unlocked_ = false;
   bool folderOwnedElsewhere_ = false;
 };

@@ -15,6 +15,10 @@ void MessagePump::setMainWindow(HWND main) {
         {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},
         {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
         {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},
+        {FVIRTKEY | FCONTROL, 'C', main_form::KEY_COPY},
+        {FVIRTKEY | FCONTROL, VK_INSERT, main_form::KEY_COPY},
+        {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
+        {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }

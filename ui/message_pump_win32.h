@@ -4,7 +4,9 @@
 // Keys: Esc in the main window asks it to close (an open IME composition
 // turns the key into VK_PROCESSKEY, so it never gets here as Esc); in other
 // windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S, Ctrl+F and F3 are the main
-// window's keyboard commands. Tab, mnemonics and Enter (the default button)
+// window's keyboard commands, and so are copy and cut (Ctrl+C, Ctrl+Insert,
+// Ctrl+X, Shift+Delete), which the main window hands back to the control
+// with the focus unless that is the editor. Tab, mnemonics and Enter (the default button)
 // work in every window that asks for them with WS_EX_CONTROLPARENT.
 #pragma once
 

@@ -18,6 +18,7 @@
 #include "main_window_handlers.h"
 #include "cipher.h"
 #include "closing.h"
+#include "fake_clipboard.h"
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
@@ -86,7 +87,8 @@ struct ProgramRun {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  FakeClipboard clipboard;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, RUN};
 
   void startAndLogIn(std::string_view password) {
     app.onCreate();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gbk_iconv.h"
 #include "text.h"
 
 namespace chengyu::testing {
@@ -59,6 +60,25 @@ void FakeMainView::replaceEditorSelection(std::string_view text) {
   const int caret = start + static_cast<int>(editorCharacters(text).size());
   selection = {caret, caret};
   ++undoSteps;
+}
+
+std::u16string FakeMainView::editorSelection() {
+  const std::vector<std::string_view> characters = editorCharacters(editor);
+  const auto count = static_cast<int>(characters.size());
+  const int end = selection.end < 0 ? count : std::min(selection.end, count);
+  const int start = std::clamp(selection.start, 0, end);
+  std::string gbk;
+  for (int i = start; i < end; ++i) gbk += characters[static_cast<std::size_t>(i)];
+  std::optional<std::string> utf16 = convertText("UTF-16LE", "GBK", gbk);
+  wipe(gbk);
+  std::u16string text;
+  if (!utf16) return text;
+  for (std::size_t i = 0; i + 1 < utf16->size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>((*utf16)[i]) | static_cast<unsigned char>((*utf16)[i + 1])
+                                                                                << 8);
+  }
+  wipe(*utf16);
+  return text;
 }
 
 std::string FakeMainView::treeItemText(int index) {

@@ -138,6 +138,19 @@ class FakeMainView final : public MainView {
   bool userSelects(int index);
   void setTreeHeight(int h) override { treeHeight = h; }
 
+  // The clipboard that forgets.
+  std::string statusText;              // GBK
+  std::optional<int> clipboardTickMs;  // the period while the ticks run
+  int clipboardTickStarts = 0;
+  // The selected characters as UTF-16, CR LF line breaks kept.
+  std::u16string editorSelection() override;
+  void setStatusText(std::string_view text) override { statusText = text; }
+  void startClipboardTicks(int everyMs) override {
+    clipboardTickMs = everyMs;
+    ++clipboardTickStarts;
+  }
+  void stopClipboardTicks() override { clipboardTickMs.reset(); }
+
  private:
   bool isDescendant(int index, int ancestor) const;
 };

@@ -702,6 +702,10 @@ class TreeAskingBeforeDeleting final : public MainView {
   void addTreeItem(int parent, std::string_view text) override { view_.addTreeItem(parent, text); }
   void setTreeItemText(int index, std::string_view text) override { view_.setTreeItemText(index, text); }
   void setTreeHeight(int height) override { view_.setTreeHeight(height); }
+  std::u16string editorSelection() override { return view_.editorSelection(); }
+  void setStatusText(std::string_view text) override { view_.setStatusText(text); }
+  void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
+  void stopClipboardTicks() override { view_.stopClipboardTicks(); }
 
  private:
   FakeMainView& view_;

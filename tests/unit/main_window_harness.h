@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "main_window_handlers.h"
 #include "categories.h"
+#include "fake_clipboard.h"
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
@@ -42,7 +43,8 @@ struct TestedMainWindow {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  FakeClipboard clipboard;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, RUN};
 
   TestedMainWindow() { view.events = &app; }
 

@@ -88,6 +88,17 @@ class MainView {
   // selects another item, which is a selection change like any other.
   virtual void deleteTreeItem(int index) = 0;
   virtual void setTreeHeight(int height) = 0;
+
+  // The clipboard that forgets.
+  // The editor's selected text as it stands (UTF-16, CR LF line breaks);
+  // empty when nothing is selected. The caller wipes it.
+  virtual std::u16string editorSelection() = 0;
+  // The status bar 状态条1; the empty text empties it.
+  virtual void setStatusText(std::string_view text) = 0;
+  // MainEvents::onClipboardTick every `everyMs` from now on, until stopped;
+  // a start while ticking begins the period afresh.
+  virtual void startClipboardTicks(int everyMs) = 0;
+  virtual void stopClipboardTicks() = 0;
 };
 
 }  // namespace chengyu
@@ -121,6 +132,10 @@ class MainEvents {
   // The session ends (true) or the ending was cancelled (false). After a
   // true the window ends the process as soon as this returns.
   virtual void onEndSession(bool ending) = 0;
+
+  // The clipboard that forgets: a tick started by startClipboardTicks,
+  // `elapsedMs` after the last one.
+  virtual void onClipboardTick(int elapsedMs) = 0;
 };
 
 }  // namespace chengyu

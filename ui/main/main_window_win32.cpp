@@ -10,6 +10,7 @@
 #include "main_images_win32.h"
 #include "system_library_win32.h"
 #include "texts.h"
+#include "wipe.h"
 
 namespace chengyu::win32 {
 namespace {
@@ -19,6 +20,7 @@ using namespace main_form;
 constexpr int TREE_TEXT_LIMIT = 1024;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
+constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 
 LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
@@ -64,6 +66,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
+      if (w == CLIPBOARD_TIMER) events_->onClipboardTick(clipboardTickMs_);
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
@@ -100,7 +103,19 @@ void MainWindowWin32::onDestroy() { PostQuitMessage(0); }
 void MainWindowWin32::onCommand(int id, int code) {
   // Buttons, menu items (code 0) and keyboard commands (code 1); the
   // notifications of edit boxes carry other codes.
+  if (code == 1 && passClipboardKey(id)) return;
   if (code <= 1) events_->onCommand(id);
+}
+
+// Copy and cut are the handlers' own only in the editor. In any other
+// control the key does what the control does with it (the search box copies
+// and cuts as an edit box does; the password box refuses).
+bool MainWindowWin32::passClipboardKey(int id) {
+  if (id != KEY_COPY && id != KEY_CUT) return false;
+  const HWND focus = GetFocus();
+  if (focus == control(EDITOR)) return false;
+  if (focus && IsChild(window(), focus)) SendMessageW(focus, id == KEY_CUT ? WM_CUT : WM_COPY, 0, 0);
+  return true;
 }
 
 LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
@@ -497,5 +512,36 @@ void MainWindowWin32::setTreeHeight(int height) {
   const ControlSpec* tree = controls().specOf(TREE);
   resizeControl(TREE, tree->width, height);
 }
+
+// Taken as UTF-16 straight from the editor, with CR LF line breaks as other
+// programs expect them on the clipboard.
+std::u16string MainWindowWin32::editorSelection() {
+  const HWND editor = control(EDITOR);
+  CHARRANGE range{};
+  SendMessageW(editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  if (range.cpMax <= range.cpMin) return {};
+  // Every character may be a line break that grows to two.
+  std::wstring text(static_cast<std::size_t>(range.cpMax - range.cpMin) * 2 + 1, L'\0');
+  GETTEXTEX get{};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.flags = GT_SELECTION | GT_USECRLF;
+  get.codepage = 1200;  // UTF-16
+  const auto length = static_cast<std::size_t>(
+      SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data())));
+  std::u16string selected(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(length, text.size())));
+  wipe(text);
+  return selected;
+}
+
+void MainWindowWin32::setStatusText(std::string_view text) {
+  SendMessageW(control(STATUS_BAR), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));
+}
+
+void MainWindowWin32::startClipboardTicks(int everyMs) {
+  clipboardTickMs_ = everyMs;
+  SetTimer(window(), CLIPBOARD_TIMER, static_cast<UINT>(everyMs), nullptr);  // restarts a running one
+}
+
+void MainWindowWin32::stopClipboardTicks() { KillTimer(window(), CLIPBOARD_TIMER); }
 
 }  // namespace chengyu::win32

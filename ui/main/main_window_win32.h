@@ -55,6 +55,11 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setTreeItemText(int index, std::string_view text) override;
   void deleteTreeItem(int index) override;
   void setTreeHeight(int height) override;
+  // The clipboard that forgets.
+  std::u16string editorSelection() override;
+  void setStatusText(std::string_view text) override;
+  void startClipboardTicks(int everyMs) override;
+  void stopClipboardTicks() override;
 
  private:
   // FormWindow
@@ -70,6 +75,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();
   void onIdleTimer();
+  bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
 
   void setUpTree();
@@ -88,6 +94,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   bool building_ = true;          // controls being made: no events for the handlers yet
+  int clipboardTickMs_ = 0;
 };
 
 }  // namespace chengyu::win32

@@ -1,0 +1,204 @@
+// Copy and cut from the editor through the clipboard that forgets: what goes
+// on the clipboard, the 30-second count and its sequence-number rule, cut as
+// one undoable edit, and the clipboard emptied at exit and lock.
+#include <gtest/gtest.h>
+
+#include "categories.h"
+#include "clipboard_watch.h"
+#include "main_form.h"
+#include "main_window_harness.h"
+#include "texts.h"
+
+namespace chengyu::testing {
+namespace {
+
+using main_form::KEY_COPY;
+using main_form::KEY_CUT;
+
+// Positions: "user: " 0-5, "ann" 6-8, CR LF 9, "pw: " 10-13, 工作 14-15, "42" 16-17.
+const std::string NOTES = "user: ann\r\npw: " + WORK + "42";
+constexpr TextRange ANN_TO_WORK{6, 16};
+const std::u16string ANN_TO_WORK_TEXT = u"ann\r\npw: 工作";
+constexpr TextRange PASSWORD{14, 18};
+const std::u16string PASSWORD_TEXT = u"工作42";
+
+struct CopyingWindow : TestedMainWindow {
+  CopyingWindow() {
+    startAndLogIn();
+    view.editor = NOTES;
+  }
+  void copy(TextRange range, int key = KEY_COPY) {
+    view.selection = range;
+    app.onCommand(key);
+  }
+  void seconds(int count) {
+    for (int i = 0; i < count; ++i) app.onClipboardTick(ClipboardWatch::TICK_MS);
+  }
+  bool counting() const { return view.statusText == texts::CLIPBOARD_COPIED && view.clipboardTickMs.has_value(); }
+  bool countEnded() const { return view.statusText.empty() && !view.clipboardTickMs; }
+};
+
+TEST(Clipboard, CopyPutsTheSelectionMarkedPrivateAndEmptiesItThirtySecondsLater) {
+  CopyingWindow w;
+  w.copy(ANN_TO_WORK);
+  EXPECT_EQ(w.clipboard.text, ANN_TO_WORK_TEXT);
+  EXPECT_TRUE(w.clipboard.privateMarks);
+  EXPECT_EQ(w.view.clipboardTickMs, ClipboardWatch::TICK_MS);
+  EXPECT_EQ(w.view.editor, NOTES);
+  EXPECT_EQ(w.view.undoSteps, 0);
+
+  w.seconds(29);
+  EXPECT_EQ(w.clipboard.text, ANN_TO_WORK_TEXT);
+  EXPECT_TRUE(w.counting());
+  w.seconds(1);
+  EXPECT_EQ(w.clipboard.text, std::nullopt);
+  EXPECT_TRUE(w.countEnded());
+}
+
+TEST(Clipboard, AnotherProgramsCopyEndsTheCountAndIsNeverTouched) {
+  // Seen at the next tick, or first at the lock or exit.
+  for (const bool atExit : {false, true}) {
+    SCOPED_TRACE(atExit ? "then the exit" : "then the ticks");
+    CopyingWindow w;
+    w.copy(PASSWORD);
+    w.seconds(10);
+    w.clipboard.copiedElsewhere(u"theirs");
+    if (atExit) {
+      EXPECT_TRUE(w.app.onClose());
+    } else {
+      w.seconds(1);
+      EXPECT_TRUE(w.countEnded());
+      w.seconds(60);
+    }
+    EXPECT_EQ(w.clipboard.text, u"theirs");
+    EXPECT_TRUE(w.countEnded());
+  }
+}
+
+TEST(Clipboard, ASecondCopyStartsTheCountAfresh) {
+  CopyingWindow w;
+  w.copy(ANN_TO_WORK);
+  w.seconds(20);
+  w.copy(PASSWORD);
+  EXPECT_EQ(w.view.clipboardTickStarts, 2);
+  w.seconds(29);
+  EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
+  EXPECT_TRUE(w.counting());
+  w.seconds(1);
+  EXPECT_EQ(w.clipboard.text, std::nullopt);
+  EXPECT_TRUE(w.countEnded());
+}
+
+TEST(Clipboard, CutMovesTheSelectionAsOneUndoableEditButNeverOutOfReadOnlyNotes) {
+  const struct {
+    const char* what;
+    int key;
+    bool readOnly;
+    std::optional<std::u16string> clipboard;
+    std::string editor;
+    int undoSteps;
+  } CASES[] = {
+      {"cut", KEY_CUT, false, PASSWORD_TEXT, "user: ann\r\npw: ", 1},
+      {"cut in read-only notes", KEY_CUT, true, std::nullopt, NOTES, 0},
+      {"copy in read-only notes", KEY_COPY, true, PASSWORD_TEXT, NOTES, 0},
+  };
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    // 工作's file cannot be unsealed: its notes show read-only.
+    w.registerCategories({WORK});
+    w.files.files[categoryFilePath(INC, WORK)] = std::string(16, 'x');
+    w.startAndLogIn();
+    ASSERT_TRUE(w.view.userSelects(c.readOnly ? 2 : 1));
+    ASSERT_EQ(w.view.editorReadOnly, c.readOnly);
+    w.view.editor = NOTES;
+    w.view.selection = PASSWORD;
+    w.app.onCommand(c.key);
+    EXPECT_EQ(w.clipboard.text, c.clipboard);
+    EXPECT_EQ(w.view.editor, c.editor);
+    EXPECT_EQ(w.view.undoSteps, c.undoSteps);
+    EXPECT_EQ(w.view.statusText, c.clipboard ? texts::CLIPBOARD_COPIED : "");
+  }
+}
+
+TEST(Clipboard, ACopyTheClipboardRefusedIsToldAndACutThenKeepsTheText) {
+  for (const int key : {KEY_COPY, KEY_CUT}) {
+    SCOPED_TRACE(key);
+    CopyingWindow w;
+    w.clipboard.copiedElsewhere(u"theirs");
+    w.clipboard.busy = true;
+    w.copy(PASSWORD, key);
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::CLIPBOARD_BUSY),
+                                                  std::string(texts::NOTICE_CAPTION), BoxKind::Information}}));
+    EXPECT_EQ(w.view.editor, NOTES);
+    EXPECT_EQ(w.view.undoSteps, 0);
+    EXPECT_EQ(w.clipboard.text, u"theirs");
+    EXPECT_TRUE(w.countEnded());
+  }
+}
+
+TEST(Clipboard, AClipboardHeldOpenAtTheEndOfTheCountIsTriedAgainAtTheNextTick) {
+  CopyingWindow w;
+  w.copy(PASSWORD);
+  w.seconds(29);
+  w.clipboard.busy = true;
+  w.seconds(1);
+  EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
+  EXPECT_TRUE(w.counting());
+  w.clipboard.busy = false;
+  w.seconds(1);
+  EXPECT_EQ(w.clipboard.text, std::nullopt);
+  EXPECT_TRUE(w.countEnded());
+}
+
+TEST(Clipboard, AnEmptySelectionCopiesNothing) {
+  for (const int key : {KEY_COPY, KEY_CUT}) {
+    SCOPED_TRACE(key);
+    CopyingWindow w;
+    w.clipboard.copiedElsewhere(u"theirs");
+    w.copy({4, 4}, key);
+    EXPECT_EQ(w.clipboard.text, u"theirs");
+    EXPECT_EQ(w.view.editor, NOTES);
+    EXPECT_TRUE(w.countEnded());
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+  }
+}
+
+// Our copy still on the clipboard is emptied whenever the notes leave the
+// screen: the close, the end of the Windows session, the lock.
+TEST(Clipboard, TheCopyIsEmptiedAtExitAndLockWhileTheCountRuns) {
+  const struct {
+    const char* what;
+    void (*leave)(CopyingWindow&);
+  } ROADS[] = {
+      {"close", [](CopyingWindow& w) { EXPECT_TRUE(w.app.onClose()); }},
+      {"end of session",
+       [](CopyingWindow& w) {
+         EXPECT_TRUE(w.app.onQueryEndSession());
+         w.app.onEndSession(true);
+       }},
+      {"lock", [](CopyingWindow& w) { w.app.forgetClipboard(); }},
+  };
+  for (const auto& road : ROADS) {
+    SCOPED_TRACE(road.what);
+    CopyingWindow w;
+    w.copy(PASSWORD);
+    w.seconds(3);
+    road.leave(w);
+    EXPECT_EQ(w.clipboard.text, std::nullopt);
+    EXPECT_TRUE(w.countEnded());
+  }
+}
+
+TEST(Clipboard, AFailedCloseThatKeepsTheWindowKeepsTheCount) {
+  CopyingWindow w;
+  w.copy(PASSWORD);
+  w.files.replaceFails = true;
+  w.dialogs.answers = {Answer::No};  // not quitting after the failed save
+  EXPECT_FALSE(w.app.onClose());
+  EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
+  EXPECT_TRUE(w.counting());
+}
+
+}  // namespace
+}  // namespace chengyu::testing

@@ -1,0 +1,53 @@
+#include "clipboard_watch.h"
+
+#include <string>
+
+#include "texts.h"
+#include "wipe.h"
+
+namespace chengyu {
+
+void ClipboardWatch::copySelection(MainContext& ctx, Clipboard& clipboard, bool cut) {
+  // Read-only notes keep their text: a cut there moves nothing, as the
+  // editor's own cut would not.
+  if (cut && ctx.state.readOnlyReason != ReadOnlyNotes::No) return;
+  std::u16string text = ctx.view.editorSelection();
+  if (text.empty()) return;
+  const std::optional<std::uint32_t> sequence = clipboard.putPrivateText(text);
+  wipe(text);
+  if (!sequence) {
+    // Nothing was copied, so a cut must not take the text away either.
+    ctx.dialogs.messageBox(texts::CLIPBOARD_BUSY, texts::NOTICE_CAPTION, BoxKind::Information);
+    return;
+  }
+  if (cut) ctx.view.replaceEditorSelection("");
+  ours_ = sequence;
+  elapsedMs_ = 0;
+  ctx.view.setStatusText(texts::CLIPBOARD_COPIED);
+  ctx.view.startClipboardTicks(TICK_MS);
+}
+
+void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, int elapsedMs) {
+  if (!ours_ || clipboard.sequenceNumber() != *ours_) {
+    endCount(view);
+    return;
+  }
+  elapsedMs_ += elapsedMs;
+  if (elapsedMs_ < CLEAR_AFTER_MS) return;
+  if (clipboard.emptyIfStill(*ours_) != ClipboardClear::Busy) endCount(view);
+}
+
+void ClipboardWatch::forget(MainView& view, Clipboard& clipboard) {
+  if (!ours_) return;
+  clipboard.emptyIfStill(*ours_);
+  endCount(view);
+}
+
+void ClipboardWatch::endCount(MainView& view) {
+  ours_.reset();
+  elapsedMs_ = 0;
+  view.stopClipboardTicks();
+  view.setStatusText("");
+}
+
+}  // namespace chengyu

@@ -1,0 +1,45 @@
+// Copy and cut from the notes editor through a clipboard that forgets: the
+// copied text is marked to stay out of Windows' clipboard history and cloud
+// clipboard, and 30 seconds later the clipboard is emptied if it still holds
+// what was copied. The status bar says so while the count runs. Something
+// another program copied meanwhile is never touched: the count then ends
+// (at the next tick) and the status bar is emptied.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "clipboard.h"
+#include "main_context.h"
+
+namespace chengyu {
+
+class ClipboardWatch {
+ public:
+  static constexpr int CLEAR_AFTER_MS = 30000;
+  // How often the window ticks while the count runs.
+  static constexpr int TICK_MS = 1000;
+
+  // Ctrl+C or Ctrl+Insert (`cut` false), Ctrl+X or Shift+Delete (`cut`
+  // true) in the editor. An empty selection does nothing. Cut removes the
+  // selection as one undoable edit, only once the clipboard holds it, and
+  // does nothing in read-only notes. Each copy starts the count afresh.
+  void copySelection(MainContext& ctx, Clipboard& clipboard, bool cut);
+
+  // A tick of the window's clipboard timer, `elapsedMs` after the last one
+  // (or after the copy). A clipboard held open by another program at the
+  // end of the count is tried again at the next tick.
+  void tick(MainView& view, Clipboard& clipboard, int elapsedMs);
+
+  // Lock and exit: the clipboard is emptied now if it still holds our copy,
+  // and the count ends.
+  void forget(MainView& view, Clipboard& clipboard);
+
+ private:
+  void endCount(MainView& view);
+
+  std::optional<std::uint32_t> ours_;  // the clipboard's sequence number after our copy
+  int elapsedMs_ = 0;
+};
+
+}  // namespace chengyu
