@@ -755,6 +755,84 @@ void expectAbsent(Args args) {
   }
 }
 
+// ---- The status bar and the clipboard
+
+// Part 0 of a status bar, read through memory lent in the program's process.
+void printStatusText(Args args) {
+  HWND bar = findControl(anyWindow(args), args[1]);
+  if (classOf(bar) != STATUSCLASSNAMEW) fail(L"control " + args[1] + L" is no status bar");
+  const auto length = static_cast<std::size_t>(LOWORD(send(bar, SB_GETTEXTLENGTHW, 0, 0)));
+  std::wstring text(length + 1, L'\0');
+  RemoteMemory memory(bar, text.size() * sizeof(wchar_t));
+  memory.write(text.data(), text.size() * sizeof(wchar_t));
+  send(bar, SB_GETTEXTW, 0, memory.at());
+  memory.read(text.data(), text.size() * sizeof(wchar_t));
+  text.resize(length);
+  print(escape(text));
+}
+
+// Another program may hold the clipboard open for a moment.
+void openClipboard(HWND owner) {
+  if (!waitFor(2000, [&] { return OpenClipboard(owner) != FALSE; })) fail(L"the clipboard stays open elsewhere");
+}
+
+std::wstring hexOf(const unsigned char* bytes, std::size_t size) {
+  static constexpr wchar_t DIGITS[] = L"0123456789ABCDEF";
+  std::wstring hex;
+  for (std::size_t i = 0; i < size; ++i) {
+    hex += DIGITS[bytes[i] >> 4];
+    hex += DIGITS[bytes[i] & 0xF];
+  }
+  return hex;
+}
+
+// One line for a format the clipboard holds: "text TEXT" for Unicode text,
+// "NAME HEX" for a registered format, nothing for the formats Windows makes
+// from the text itself (CF_TEXT, CF_OEMTEXT, CF_LOCALE).
+void printClipboardFormat(UINT format) {
+  const HANDLE data = GetClipboardData(format);
+  if (format == CF_UNICODETEXT) {
+    const auto* text = static_cast<const wchar_t*>(data ? GlobalLock(data) : nullptr);
+    if (!text) fail(L"the clipboard's text cannot be read");
+    print(L"text " + escape(text));
+    GlobalUnlock(data);
+    return;
+  }
+  wchar_t name[256] = {};
+  if (format < 0xC000 || !GetClipboardFormatNameW(format, name, 256)) return;
+  const auto* bytes = static_cast<const unsigned char*>(data ? GlobalLock(data) : nullptr);
+  print(std::wstring(name) + L" " + (bytes ? hexOf(bytes, GlobalSize(data)) : L"(no data)"));
+  if (bytes) GlobalUnlock(data);
+}
+
+void printClipboard(Args) {
+  openClipboard(nullptr);
+  if (CountClipboardFormats() == 0) print(L"empty");
+  for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+    printClipboardFormat(format);
+  }
+  CloseClipboard();
+}
+
+// As another program copies: the driver's own window owns the clipboard
+// (with no owner, Windows refuses the data).
+void copyText(Args args) {
+  const std::wstring text = unescape(args[0]);
+  HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (!owner) fail(L"cannot make a window to own the clipboard");
+  openClipboard(owner);
+  EmptyClipboard();
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (block) {
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(GlobalLock(block)));
+    GlobalUnlock(block);
+  }
+  const bool set = block && SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  DestroyWindow(owner);
+  if (!set) fail(L"the clipboard refused the text");
+}
+
 void run(Args args);
 
 // The saved notice lives for a few hundred milliseconds, less than a driver
@@ -829,6 +907,10 @@ constexpr Command COMMANDS[] = {
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
+    {L"status-text", 2, 2, printStatusText, L"WINDOW ID", L"print the status bar's text"},
+    {L"clipboard", 0, 0, printClipboard, L"",
+     L"print the clipboard: \"text TEXT\", \"NAME HEX\" per registered format, or empty"},
+    {L"copy-text", 1, 1, copyText, L"TEXT", L"put TEXT on the clipboard, as another program copies"},
 };
 
 void usage() {
