@@ -20,7 +20,7 @@ using namespace main_form;
 constexpr int TREE_TEXT_LIMIT = 1024;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
-constexpr UINT_PTR CLIPBOARD_TIMER = 2;
+constexpr UINT_PTR CLIPBOARD_TIMER = KEY_COPY;  // far from the small ids other timers take
 
 LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
