@@ -35,10 +35,10 @@ enum Id : int {
 enum ToolId : int { TOOL_SAVE = 1021, TOOL_SETTINGS = 1022, TOOL_HELP = 1023 };
 
 // Items of the tree's pop-up menu "Menutype".
-enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033 };
+enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033, MENU_HISTORY = 1034 };
 
 // Keyboard commands beyond the form.
-enum KeyId : int { KEY_SAVE = 1041, KEY_FIND = 1042, KEY_FIND_NEXT = 1043 };
+enum KeyId : int { KEY_SAVE = 1041, KEY_FIND = 1042, KEY_FIND_NEXT = 1043, KEY_HISTORY = 1044 };
 
 // In creation order.
 inline constexpr std::array CONTROLS{
@@ -75,6 +75,7 @@ inline constexpr std::array MENU_TYPE{
     CommandSpec{MENU_ADD, texts::MENU_ADD},
     CommandSpec{MENU_RENAME, texts::MENU_RENAME},
     CommandSpec{MENU_DELETE, texts::MENU_DELETE},
+    CommandSpec{MENU_HISTORY, texts::MENU_HISTORY},
 };
 
 // Where the cover goes at creation: over the whole work area.
