@@ -123,6 +123,7 @@ TEST(HistoryWindow, RestoringAMainRecordTakesOnlyItsNotesAsOneUndoStepAndWritesN
   EXPECT_TRUE(window.closed);
   EXPECT_EQ(w.view.editor, "notes of last year");
   EXPECT_EQ(w.view.undoSteps, 1);
+  EXPECT_EQ(w.view.focus, Focus::Editor);
   EXPECT_EQ(w.files.files, before);
   EXPECT_EQ(w.state.password, PASSWORD);
   EXPECT_EQ(w.state.title, "My vault");
@@ -173,6 +174,7 @@ TEST(HistoryWindow, UnreadableVersionsAreListedAsSuchAndNeverRestored) {
   EXPECT_FALSE(window.closed);
   EXPECT_EQ(w.view.editor, OLD_NOTES);
   EXPECT_EQ(w.view.undoSteps, 0);
+  EXPECT_NE(w.view.focus, Focus::Editor);
 }
 
 TEST(HistoryWindow, AVersionDamagedSinceTheListingIsNotRestored) {

@@ -49,8 +49,11 @@ class HistoryHandlers final : public HistoryEvents {
     }
     ctx_.view.selectInEditor({0, -1});
     ctx_.view.replaceEditorSelection(version.notes);
+    restored_ = true;
     view.closeWindow();
   }
+
+  bool restored() const { return restored_; }
 
  private:
   const HistoryEntry* selected(HistoryView& view) const {
@@ -77,6 +80,7 @@ class HistoryHandlers final : public HistoryEvents {
   const HistorySource source_;
   const bool readOnly_;
   std::vector<HistoryEntry> entries_;
+  bool restored_ = false;
 };
 
 }  // namespace
@@ -105,6 +109,9 @@ HistorySource historySourceOf(const AppState& state, std::string_view name) {
 void openHistoryWindow(MainContext& ctx) {
   HistoryHandlers handlers(ctx, ctx.view.treeItemText(ctx.view.treeCurrentItem()));
   ctx.dialogs.showHistoryWindow(handlers);
+  // Once the window is gone, so that the focus it gives back to where it was
+  // does not follow: the user goes on from the notes restored.
+  if (handlers.restored()) ctx.view.focusEditor();
 }
 
 }  // namespace chengyu

@@ -69,7 +69,8 @@ struct HistorySource {
 HistorySource historySourceOf(const AppState& state, std::string_view name);
 
 // The tree's menu item 历史版本(&H) and Ctrl+H: opens the window modally for
-// the tree's current item and returns when it is gone.
+// the tree's current item and returns when it is gone, with the keyboard
+// focus in the editor after a restore.
 void openHistoryWindow(MainContext& ctx);
 
 }  // namespace chengyu
