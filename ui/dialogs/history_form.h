@@ -27,7 +27,7 @@ inline constexpr std::array CONTROLS{
     ControlSpec{VERSIONS, "列表框1", ControlKind::ListBox, 8, 8, 232, 336, {}},
     ControlSpec{PREVIEW, "编辑框1_预览", ControlKind::MultiLineEdit, 248, 8, 392, 336, {},
                 {texts::FONT_SONG, 12, false}, READ_ONLY | SCROLLS},
-    ControlSpec{HINT, "标签1_说明", ControlKind::Label, 8, 352, 432, 40, {}},
+    ControlSpec{HINT, "标签1_说明", ControlKind::Label, 8, 352, 440, 48, {}},
     ControlSpec{RESTORE, "按钮1_恢复", ControlKind::Button, 456, 356, 88, 30, texts::HISTORY_RESTORE, {},
                 DEFAULT_BUTTON},
     ControlSpec{CLOSE, "按钮2_关闭", ControlKind::Button, 552, 356, 88, 30, texts::HISTORY_CLOSE},

@@ -5,7 +5,8 @@
 # the editor as one step Ctrl+Z takes back, and nothing is written until the
 # user saves. A Damaged_ file in bak is listed "无法读取" and cannot be
 # restored. A category lists the copies in its own history folder (opened
-# from the tree's menu), and one restored there is saved into its file.
+# from the tree's menu), and one restored there is saved into its file; a
+# category whose own file is damaged shows its copies but restores none.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
@@ -61,8 +62,9 @@ restore_line() {
 fresh_run_folder
 mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "第一版" "" "" "" "pw1234"
-printf '[type]\r\n工作=工作\r\n生活=生活\r\n' | iconv -f UTF-8 -t GBK >"$INC/config.ini"
+printf '[type]\r\n工作=工作\r\n生活=生活\r\n银行=银行\r\n' | iconv -f UTF-8 -t GBK >"$INC/config.ini"
 inspect write-notes "$INC/工作.dll" "工作笔记 现在"
+printf 'not sealed' >"$INC/银行.dll"
 log_in pw1234
 
 step "three saves of the default notes leave three snapshots"
@@ -155,6 +157,24 @@ expect_eq "the hint" 还没有历史版本。每次保存时，原来保存的�
 expect_eq "the restore button" 0 "$(drv enabled $HISTORY $RESTORE)"
 drv click $HISTORY 按钮2_关闭
 drv wait-gone $HISTORY >/dev/null
+
+step "a category whose own file is damaged shows its history but restores nothing"
+mkdir -p "$BAK/分类/银行"
+inspect write-notes "$BAK/分类/银行/Save_20240101_080000" "银行笔记 旧版"
+drv tree-click "$MAIN" $TREE 4
+told '分类 [银行] 的文件无法读取，可能已损坏。原文件保持不变：这个分类现在不能编辑，也不会保存；删除这个分类时，它的文件会移到 bak 文件夹。'
+expect_selected 4
+keys ctrl+h
+drv wait-window $HISTORY >/dev/null
+expect_eq "the preview" "银行笔记 旧版" "$(preview)"
+expect_eq "the restore button" 0 "$(drv enabled $HISTORY $RESTORE)"
+expect_eq "the hint" '这个分类的文件无法读取，不能在这里恢复。可以从右边复制内容；或者先删除这个分类（它的文件会移到 bak 文件夹），再添加同名分类，然后恢复。' \
+  "$(drv get-text $HISTORY $HINT)"
+screenshot history-read-only $HISTORY >/dev/null
+drv key $HISTORY $LIST ESCAPE
+drv wait-gone $HISTORY >/dev/null
+expect_eq "the editor" "" "$(editor)"
+expect_eq "银行.dll" "not sealed" "$(cat "$INC/银行.dll")"
 
 drv key "$MAIN" $EDITOR ESCAPE
 expect_exit 0
