@@ -16,8 +16,8 @@ class HistoryHandlers final : public HistoryEvents {
   HistoryHandlers(MainContext& ctx, std::string name)
       : ctx_(ctx),
         source_(historySourceOf(ctx.state, name)),
-        // A damaged category file is never written over: what a restore put
-        // into the read-only editor could never be saved.
+        // Notes shown read-only are never saved (a damaged file is never
+        // written over): what a restore put into the editor would be lost.
         readOnly_(!name.empty() && !isReservedCategory(name) &&
                   readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) {}
 

@@ -26,8 +26,9 @@ std::wstring withCrLf(std::wstring_view text) {
 }
 
 // One opening of the history window: fixed frame, centred, the list focused,
-// Enter pressing 恢复(&R). Esc, 关闭(&C), the close box and Alt+F4 close it
-// without restoring. The notes in the preview are wiped when it goes.
+// Enter and a double click on a line pressing 恢复(&R). Esc, 关闭(&C), the
+// close box and Alt+F4 close it without restoring. The notes in the preview
+// are wiped when it goes.
 class HistoryWindow final : public FormWindow, public HistoryView {
  public:
   explicit HistoryWindow(HistoryEvents& events)
