@@ -2,6 +2,7 @@
 
 #include "category_tree.h"
 #include "closing.h"
+#include "history_window.h"
 #include "layout.h"
 #include "main_form.h"
 #include "save_command.h"
@@ -55,6 +56,11 @@ void MainWindowHandlers::onCommand(int id) {
     case KEY_COPY:
     case KEY_CUT:
       clipboardWatch_.copySelection(ctx_, clipboard_, id == KEY_CUT);
+      return;
+    case MENU_HISTORY:
+    case KEY_HISTORY:
+      // Earlier notes are for the user who has logged in.
+      if (unlocked_) openHistoryWindow(ctx_);
       return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing

@@ -22,7 +22,8 @@ enum class ControlKind {
   StatusBar,
   GroupBox,       // a frame with a caption, drawn below the controls placed in it
   CheckBox,       // a box the user checks and unchecks, its text to the right
-  MultiLineEdit,  // plain multi-line edit box, lines wrapped, no scroll bars
+  MultiLineEdit,  // plain multi-line edit box, lines wrapped, no scroll bars unless SCROLLS
+  ListBox,        // lines of text, one selected at a time, a vertical scroll bar
 };
 
 struct FontSpec {
@@ -37,7 +38,9 @@ enum ControlFlags : unsigned {
   DEFAULT_BUTTON = 1u << 0,  // pressed by Enter in a control that does not claim it
   HIDDEN = 1u << 1,
   DISABLED = 1u << 2,
-  CENTRED = 1u << 3,  // a label's text centred, wrapped at word boundaries
+  CENTRED = 1u << 3,    // a label's text centred, wrapped at word boundaries
+  READ_ONLY = 1u << 4,  // an edit box whose text can be selected and copied, not changed
+  SCROLLS = 1u << 5,    // a multi-line edit box with a vertical scroll bar
 };
 
 struct ControlSpec {

@@ -46,7 +46,13 @@ Created classFor(const ControlSpec& item) {
       return {WC_BUTTONW, common | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case ControlKind::MultiLineEdit:
       // Text beyond the box is reached with the keyboard: it scrolls as the caret moves.
-      return {WC_EDITW, common | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
+      return {WC_EDITW,
+              common | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
+                  ((item.flags & READ_ONLY) ? ES_READONLY : 0) | ((item.flags & SCROLLS) ? WS_VSCROLL : 0),
+              WS_EX_CLIENTEDGE};
+    case ControlKind::ListBox:
+      // The box keeps the height it is given, not a whole number of lines.
+      return {WC_LISTBOXW, common | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
   }
   return {WC_STATICW, common, 0};
 }

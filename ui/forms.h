@@ -9,6 +9,7 @@
 //   settings       1300-1399
 //   about          1400-1499
 //   input box      1500-1599
+//   history        1600-1699
 //
 // A new form takes the next free hundred and gets a row in FORMS.
 #pragma once
@@ -19,6 +20,7 @@
 
 #include "about_form.h"
 #include "form.h"
+#include "history_form.h"
 #include "input_box_form.h"
 #include "login_form.h"
 #include "main_form.h"
@@ -48,6 +50,7 @@ inline constexpr std::array FORMS{
     FormEntry{"settings", {1300, 1399}, settings_form::CONTROLS, {}, {}},
     FormEntry{"about", {1400, 1499}, about_form::CONTROLS, {}, {}},
     FormEntry{"input box", {1500, 1599}, input_box_form::CONTROLS, {}, {}},
+    FormEntry{"history", {1600, 1699}, history_form::CONTROLS, {}, {}},
 };
 
 }  // namespace chengyu::forms

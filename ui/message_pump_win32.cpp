@@ -19,6 +19,7 @@ void MessagePump::setMainWindow(HWND main) {
         {FVIRTKEY | FCONTROL, VK_INSERT, main_form::KEY_COPY},
         {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
         {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},
+        {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }

@@ -1,8 +1,9 @@
 // No secret outlives the memory that held it: through three runs of the
 // program (log in, edit, save, set a password, add a category, switch, close;
-// log in with that password, edit, switch, save, close; log in, empty the
-// notes and close with the password typed into the hidden box) no freed block
-// may still hold the password, the notes or their sealed bytes. The key is
+// log in with that password, look through the history and restore the
+// oldest version, edit, switch, save, close; log in, empty the notes and
+// close with the password typed into the hidden box) no freed block may
+// still hold the password, the notes or their sealed bytes. The key is
 // fixed, so sealed bytes are as good as the notes themselves.
 //
 // The runs go through the main window's handlers over the test twins, which
@@ -135,6 +136,15 @@ void firstRun(MemoryFileSystem& files, std::string_view password) {
 void secondRun(MemoryFileSystem& files, std::string_view password) {
   ProgramRun run(files);
   run.startAndLogIn(password);
+  run.dialogs.historyUser.push_back([](HistorySession& session) {
+    session.select(1);
+    session.select(2);
+    session.pressRestore();
+  });
+  run.app.onCommand(main_form::KEY_HISTORY);
+  ASSERT_EQ(run.dialogs.historyOpened.size(), 1u);
+  EXPECT_EQ(run.dialogs.historyOpened[0].lines.size(), 3u);
+  EXPECT_EQ(run.view.undoSteps, 1);
   EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
   run.type(EDIT);
   ASSERT_TRUE(run.view.userSelects(FIRST_USER_ITEM));

@@ -57,4 +57,16 @@ void FakeDialogs::showSettingsWindow(SettingsEvents& events) {
   user(session);
 }
 
+void FakeDialogs::showHistoryWindow(HistoryEvents& events) {
+  FakeHistoryView window;
+  events.onCreate(window);
+  if (!historyUser.empty()) {
+    const auto user = std::move(historyUser.front());
+    historyUser.pop_front();
+    HistorySession session{window, events};
+    user(session);
+  }
+  historyOpened.push_back(window);
+}
+
 }  // namespace chengyu::testing

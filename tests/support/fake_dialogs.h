@@ -1,6 +1,6 @@
 // The in-memory twin of Dialogs: it records every box and every notice the
 // logic shows, answers questions as the test scripted them, and plays the
-// user inside each opening of the settings window.
+// user inside each opening of the settings and history windows.
 #pragma once
 
 #include <deque>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "history_window.h"
 #include "settings_window.h"
 #include "wipe.h"
 
@@ -82,6 +83,49 @@ struct SettingsSession {
   void clickSave() { events.onSave(window); }
 };
 
+// The history window as the user sees it: the list's lines and selection,
+// the preview, the hint and whether 恢复(&R) can be pressed.
+class FakeHistoryView final : public HistoryView {
+ public:
+  FakeHistoryView() = default;
+  FakeHistoryView(const FakeHistoryView&) = default;
+  FakeHistoryView& operator=(const FakeHistoryView&) = delete;
+  ~FakeHistoryView() override { wipe(preview); }
+
+  std::vector<std::string> lines;
+  int selected = -1;
+  std::string preview;
+  std::string hint;
+  bool restoreEnabled = true;
+  bool closed = false;
+
+  void setVersionLines(const std::vector<std::string>& shown) override {
+    lines = shown;
+    selected = -1;
+  }
+  int selectedVersion() override { return selected; }
+  void selectVersion(int index) override { selected = index; }
+  void setPreviewText(std::string_view notes) override {
+    wipe(preview);
+    preview.assign(notes);
+  }
+  void setHintText(std::string_view text) override { hint.assign(text); }
+  void setRestoreEnabled(bool enabled) override { restoreEnabled = enabled; }
+  void closeWindow() override { closed = true; }
+};
+
+// One opening of the history window, as a test script sees it.
+struct HistorySession {
+  FakeHistoryView& window;
+  HistoryEvents& events;
+  void select(int index) {
+    window.selected = index;
+    events.onSelectionChanged(window);
+  }
+  // The button, or Enter, which presses it even while it is disabled.
+  void pressRestore() { events.onRestore(window); }
+};
+
 class FakeDialogs final : public Dialogs {
  public:
   std::vector<Box> boxes;  // in the order shown
@@ -108,10 +152,17 @@ class FakeDialogs final : public Dialogs {
 
   int aboutOpenings = 0;
 
+  // What the user does in each opening of the history window, in order; an
+  // opening with nothing scripted is closed at once. Each opening's window is
+  // kept as it was when it closed.
+  std::deque<std::function<void(HistorySession&)>> historyUser;
+  std::vector<FakeHistoryView> historyOpened;
+
   InputResult inputBox(std::string_view caption) override;
   void showTimedNotice(std::string_view text) override { timedNotices.emplace_back(text); }
   void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override { ++aboutOpenings; }
+  void showHistoryWindow(HistoryEvents& events) override;
 };
 
 }  // namespace chengyu::testing

@@ -19,7 +19,7 @@ using forms::FORMS;
 // Ids a form uses that no table lists: the main window's keyboard commands.
 std::vector<int> keyIdsOf(const FormEntry& form) {
   if (form.name != "main window") return {};
-  return {main_form::KEY_SAVE, main_form::KEY_FIND, main_form::KEY_FIND_NEXT};
+  return {main_form::KEY_SAVE, main_form::KEY_FIND, main_form::KEY_FIND_NEXT, main_form::KEY_HISTORY};
 }
 
 std::vector<int> idsOf(const FormEntry& form) {

@@ -10,6 +10,7 @@
 namespace chengyu {
 
 class SettingsEvents;  // settings_window.h
+class HistoryEvents;   // history_window.h
 
 enum class BoxKind {
   Information,  // information icon, OK
@@ -45,6 +46,9 @@ class Dialogs {
   virtual void showSettingsWindow(SettingsEvents& events) = 0;
   // The about window, modal, with its fixed text.
   virtual void showAboutWindow() = 0;
+
+  // The history window, modal; each of its events goes to `events`.
+  virtual void showHistoryWindow(HistoryEvents& events) = 0;
 };
 
 }  // namespace chengyu

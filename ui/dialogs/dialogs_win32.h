@@ -1,7 +1,7 @@
 // Message boxes, the notices and the modal windows on Win32. Win32 code
-// only. The timed notice, the settings window and the about window live in
+// only. The timed notice, the settings, about and history windows live in
 // files of their own (timed_notice_win32.cpp, settings_window_win32.cpp,
-// about_window_win32.cpp).
+// about_window_win32.cpp, history_window_win32.cpp).
 #pragma once
 
 #include <windows.h>
@@ -23,6 +23,7 @@ class DialogsWin32 final : public Dialogs {
   void showTimedNotice(std::string_view text) override;
   void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override;
+  void showHistoryWindow(HistoryEvents& events) override;
 
  private:
   MessagePump& pump_;

@@ -35,15 +35,16 @@ enum Id : int {
 enum ToolId : int { TOOL_SAVE = 1021, TOOL_SETTINGS = 1022, TOOL_HELP = 1023 };
 
 // Items of the tree's pop-up menu "Menutype".
-enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033 };
+enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033, MENU_HISTORY = 1034 };
 
 // Keyboard commands beyond the form.
 enum KeyId : int {
   KEY_SAVE = 1041,
   KEY_FIND = 1042,
   KEY_FIND_NEXT = 1043,
-  KEY_COPY = 1047,  // Ctrl+C, Ctrl+Insert
-  KEY_CUT = 1048,   // Ctrl+X, Shift+Delete
+  KEY_HISTORY = 1044,  // Ctrl+H
+  KEY_COPY = 1047,     // Ctrl+C, Ctrl+Insert
+  KEY_CUT = 1048,      // Ctrl+X, Shift+Delete
 };
 
 // In creation order.
@@ -81,6 +82,7 @@ inline constexpr std::array MENU_TYPE{
     CommandSpec{MENU_ADD, texts::MENU_ADD},
     CommandSpec{MENU_RENAME, texts::MENU_RENAME},
     CommandSpec{MENU_DELETE, texts::MENU_DELETE},
+    CommandSpec{MENU_HISTORY, texts::MENU_HISTORY},
 };
 
 // Where the cover goes at creation: over the whole work area.

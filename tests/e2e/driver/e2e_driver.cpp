@@ -17,7 +17,7 @@
 // presses posted, so that a press that opens a modal window never blocks us.
 // The tree's items and the toolbar's buttons are the one exception: their
 // texts and rectangles are read through memory lent in the program's own
-// process (see RemoteMemory).
+// process (see RemoteMemory). A list box's lines are marshalled as texts.
 //
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
 #include <windows.h>
@@ -699,6 +699,62 @@ void menuPick(Args args) {
   keyOrClosed(VK_RETURN);
 }
 
+// ---- List boxes
+
+// The list box control WINDOW ID names.
+HWND listOf(Args args) {
+  HWND list = findControl(userWindow(args), args[1]);
+  if (_wcsicmp(classOf(list).c_str(), WC_LISTBOXW) != 0) fail(L"control " + args[1] + L" is no list box");
+  return list;
+}
+
+int listIndex(HWND list, std::wstring_view index) {
+  const long at = parseNumber(index, L"line index");
+  const LRESULT count = send(list, LB_GETCOUNT, 0, 0);
+  if (at < 0 || at >= count) fail(L"no line " + std::wstring(index) + L": the list has " + std::to_wstring(count));
+  return static_cast<int>(at);
+}
+
+// Wine marshals a list box's texts and rectangles between processes, as
+// Windows does for the system's own list boxes.
+std::wstring listLine(HWND list, int index) {
+  const LRESULT length = send(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) fail(L"the list gave no length for line " + std::to_wstring(index));
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = send(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  if (copied == LB_ERR) fail(L"the list gave no text for line " + std::to_wstring(index));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+void printListLines(Args args) {
+  HWND list = listOf(args);
+  const LRESULT count = send(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) print(escape(listLine(list, i)));
+}
+
+void printListSelected(Args args) {
+  const LRESULT index = send(listOf(args), LB_GETCURSEL, 0, 0);
+  print(index == LB_ERR ? L"-1" : std::to_wstring(index));
+}
+
+// A left click in the middle of the line, scrolled into view first.
+void listClick(Args args) {
+  HWND list = listOf(args);
+  const int index = listIndex(list, args[2]);
+  RECT rect{};
+  RECT client{};
+  GetClientRect(list, &client);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (send(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)) == LB_ERR) {
+      fail(L"the list gave no rectangle for line " + args[2]);
+    }
+    if (rect.top >= client.top && rect.bottom <= client.bottom) break;
+    send(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+  }
+  clickAt(list, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
 // ---- Toolbars and enabled windows
 
 // The middle of toolbar button INDEX (from 0), in the toolbar's client
@@ -911,6 +967,9 @@ constexpr Command COMMANDS[] = {
     {L"clipboard", 0, 0, printClipboard, L"",
      L"print the clipboard: \"text TEXT\", \"NAME HEX\" per registered format, or empty"},
     {L"copy-text", 1, 1, copyText, L"TEXT", L"put TEXT on the clipboard, as another program copies"},
+    {L"list-lines", 2, 2, printListLines, L"WINDOW ID", L"print the list box's lines, one a line"},
+    {L"list-selected", 2, 2, printListSelected, L"WINDOW ID", L"print the selected line's index, -1 none"},
+    {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},
 };
 
 void usage() {

@@ -1,0 +1,126 @@
+#include "history_listing.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "atomic_file.h"
+#include "cipher.h"
+#include "snapshots.h"
+#include "store_record.h"
+#include "text.h"
+
+namespace chengyu {
+namespace {
+
+// The number spelled by `count` ASCII digits at `at`; -1 when any is no digit.
+int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool inRange(int value, int low, int high) { return low <= value && value <= high; }
+
+// 20240305_070809: a date and a time that a clock can show.
+bool isStamp(std::string_view stamp) {
+  if (stamp.size() != 15 || stamp[8] != '_') return false;
+  return inRange(digitsAt(stamp, 0, 4), 1000, 9999) && inRange(digitsAt(stamp, 4, 2), 1, 12) &&
+         inRange(digitsAt(stamp, 6, 2), 1, 31) && inRange(digitsAt(stamp, 9, 2), 0, 23) &&
+         inRange(digitsAt(stamp, 11, 2), 0, 59) && inRange(digitsAt(stamp, 13, 2), 0, 59);
+}
+
+// The notes that a copy's bytes hold, read as the file it was copied from.
+VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view key) {
+  VersionNotes result;
+  // An empty category file is empty notes; anything else must unseal.
+  if (kind == HistoryKind::CategoryFile && bytes.empty()) {
+    result.readable = true;
+    return result;
+  }
+  std::string plain = unseal(bytes, key);
+  if (kind == HistoryKind::CategoryFile) {
+    result.readable = !plain.empty();
+    if (result.readable) result.notes = bytesToText(plain);
+  } else {
+    std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
+    result.readable = members.size() >= STORE_FIELD_COUNT;
+    if (result.readable) result.notes = std::move(members.front());
+    for (auto& member : members) wipe(member);
+  }
+  wipe(plain);
+  return result;
+}
+
+}  // namespace
+
+bool parseBackupName(std::string_view name, BackupNameParts& parts) {
+  std::string_view rest;
+  bool damaged = false;
+  if (name.starts_with(SNAPSHOT_PREFIX)) {
+    rest = name.substr(SNAPSHOT_PREFIX.size());
+  } else if (name.starts_with(DAMAGED_PREFIX)) {
+    rest = name.substr(DAMAGED_PREFIX.size());
+    damaged = true;
+  } else {
+    return false;
+  }
+  int copy = 1;
+  if (rest.size() == 18) {
+    // backupName gives the second copy of a second "_02", never "_01".
+    copy = rest[15] == '_' ? digitsAt(rest, 16, 2) : -1;
+    if (!inRange(copy, 2, 99)) return false;
+    rest = rest.substr(0, 15);
+  }
+  if (!isStamp(rest)) return false;
+  parts = {damaged, std::string(rest), copy};
+  return true;
+}
+
+std::string stampAsTime(std::string_view stamp) {
+  std::string time;
+  time.append(stamp.substr(0, 4)).append("-").append(stamp.substr(4, 2)).append("-").append(stamp.substr(6, 2));
+  time.append(" ").append(stamp.substr(9, 2)).append(":").append(stamp.substr(11, 2));
+  time.append(":").append(stamp.substr(13, 2));
+  return time;
+}
+
+std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
+                                      std::string_view key) {
+  struct Found {
+    BackupNameParts parts;
+    HistoryEntry entry;
+  };
+  std::vector<Found> found;
+  for (std::string& name : files.listFiles(folder)) {
+    BackupNameParts parts;
+    if (!parseBackupName(name, parts)) continue;
+    const ReadResult file = readWholeFile(files, folder + "\\" + name);
+    HistoryEntry entry{name, stampAsTime(parts.stamp), file.bytes.size(), false};
+    entry.readable = !parts.damaged && file.status == FileStatus::Ok && notesOf(file.bytes, kind, key).readable;
+    found.push_back({std::move(parts), std::move(entry)});
+  }
+  // Stamps have a fixed width, so their text sorts in time order.
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return std::tie(a.parts.stamp, a.parts.copy, a.entry.fileName) >
+           std::tie(b.parts.stamp, b.parts.copy, b.entry.fileName);
+  });
+  std::vector<HistoryEntry> entries;
+  entries.reserve(found.size());
+  for (Found& f : found) entries.push_back(std::move(f.entry));
+  return entries;
+}
+
+VersionNotes readHistoryNotes(FileSystem& files, const std::string& folder, std::string_view fileName, HistoryKind kind,
+                              std::string_view key) {
+  BackupNameParts parts;
+  if (!parseBackupName(fileName, parts) || parts.damaged) return {};
+  const ReadResult file = readWholeFile(files, folder + "\\" + std::string(fileName));
+  if (file.status != FileStatus::Ok) return {};
+  return notesOf(file.bytes, kind, key);
+}
+
+}  // namespace chengyu

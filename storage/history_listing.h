@@ -1,0 +1,76 @@
+// Reading the earlier versions of a category's notes back: the default
+// notes' snapshots in the backup folder (sealed main records) and a user
+// category's copies in its history folder (sealed notes, as its file in inc).
+// Both are named as snapshots.h names them; files named otherwise are none
+// of ours and are passed over. Nothing here writes or removes a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+#include "wipe.h"
+
+namespace chengyu {
+
+// What a history folder holds copies of.
+enum class HistoryKind {
+  MainRecord,    // dat.dll: only the notes member is ever read back
+  CategoryFile,  // a category's file: its sealed notes, or an empty file
+};
+
+// The parts of a copy's name: Save_20240305_070809_02 is the second copy of
+// 2024-03-05 07:08:09.
+struct BackupNameParts {
+  bool damaged = false;  // Damaged_: a file that held nothing readable
+  std::string stamp;     // 20240305_070809
+  int copy = 1;          // 1 for no suffix, else 2 to 99
+};
+
+// The parts of `name` when it is exactly prefix, stamp and optional suffix
+// as the program makes them, with a real date and time; false otherwise.
+bool parseBackupName(std::string_view name, BackupNameParts& parts);
+
+// A stamp as people read a time: 20240305_070809 gives "2024-03-05 07:08:09".
+std::string stampAsTime(std::string_view stamp);
+
+struct HistoryEntry {
+  std::string fileName;    // inside the history folder
+  std::string timeText;    // "2024-03-05 07:08:09"
+  std::uint64_t size = 0;  // bytes on disk; 0 when the file could not be read
+  bool readable = false;   // its notes can be read back and restored
+};
+
+// Every copy in `folder`, newest first: by stamp, then by suffix within one
+// second. A Damaged_ copy is never readable; a Save_ copy is when it reads
+// and unseals under `key` (into a record of five fields for MainRecord).
+// Every file is read to tell; what it held is wiped at once.
+std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
+                                      std::string_view key);
+
+// The notes of one copy; wiped when it goes.
+struct VersionNotes {
+  bool readable = false;
+  std::string notes;  // GBK, empty unless readable
+
+  VersionNotes() = default;
+  VersionNotes(VersionNotes&&) = default;
+  VersionNotes& operator=(VersionNotes&& other) noexcept {
+    wipe(notes);
+    readable = other.readable;
+    notes = std::move(other.notes);
+    return *this;
+  }
+  ~VersionNotes() { wipe(notes); }
+};
+
+// Reads the copy `fileName` in `folder` again and gives its notes: for a main
+// record the notes member alone, never the password, title or options. Not
+// readable for a Damaged_ copy, a name that is none of ours, and a file that
+// cannot be read or unsealed.
+VersionNotes readHistoryNotes(FileSystem& files, const std::string& folder, std::string_view fileName, HistoryKind kind,
+                              std::string_view key);
+
+}  // namespace chengyu

@@ -1,0 +1,200 @@
+// Reading earlier versions back: which names count as copies, their order
+// newest first, what each can give back, and a main record giving only its
+// notes.
+#include "history_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cipher.h"
+#include "memory_file_system.h"
+#include "store_record.h"
+
+namespace chengyu {
+namespace {
+
+using testing::MemoryFileSystem;
+
+const std::string BAK = "run\\bak";
+constexpr std::string_view KEY = "q:\\";
+const std::string NOTES = "QQ: 12345\r\n\xC3\xDC\xC2\xEB: abc";  // 密码 (password)
+
+std::string sealedRecord(const std::string& notes, const std::string& password = "pw1234") {
+  return seal(joinStoreRecord({notes, "\xD5\xE6", "\xBC\xD9", "title", password}), KEY);
+}
+
+std::string inBak(std::string_view name) { return BAK + "\\" + std::string(name); }
+
+std::vector<std::string> namesOf(const std::vector<HistoryEntry>& entries) {
+  std::vector<std::string> names;
+  for (const HistoryEntry& entry : entries) names.push_back(entry.fileName);
+  return names;
+}
+
+TEST(ParseBackupName, ReadsThePartsOfTheNamesTheProgramMakes) {
+  const struct {
+    const char* name;
+    bool damaged;
+    const char* stamp;
+    int copy;
+  } cases[] = {
+      {"Save_20240305_070809", false, "20240305_070809", 1},
+      {"Save_20240305_070809_02", false, "20240305_070809", 2},
+      {"Save_20240305_070809_99", false, "20240305_070809", 99},
+      {"Damaged_20261231_235959_10", true, "20261231_235959", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackupNameParts parts;
+    ASSERT_TRUE(parseBackupName(c.name, parts));
+    EXPECT_EQ(parts.damaged, c.damaged);
+    EXPECT_EQ(parts.stamp, c.stamp);
+    EXPECT_EQ(parts.copy, c.copy);
+  }
+}
+
+TEST(ParseBackupName, PassesOverEveryOtherName) {
+  const char* const names[] = {
+      "Save_20240305_070809_01",  // the first copy of a second has no suffix
+      "Save_20240305_070809_100",
+      "Save_20240305_070809_2",
+      "Save_20241305_070809",  // month 13
+      "Save_20240300_070809",  // day 0
+      "Save_20240305_240809",  // hour 24
+      "Save_20240305_076009",  // minute 60
+      "Save_2024030_5070809",
+      "Save_20240305-070809",
+      "Save_2024+305_070809",
+      "Save_20240305_070809.bak",
+      "Save_.~tmp",  // a temporary file left by a crash
+      "save_20240305_070809",
+      "Saved_20240305_070809",
+      "20240305_070809",
+      "",
+  };
+  for (const char* name : names) {
+    BackupNameParts parts;
+    EXPECT_FALSE(parseBackupName(name, parts)) << name;
+  }
+}
+
+TEST(StampAsTime, ReadsAsADateAndATime) {
+  EXPECT_EQ(stampAsTime("20240305_070809"), "2024-03-05 07:08:09");
+  EXPECT_EQ(stampAsTime("20261231_235958"), "2026-12-31 23:59:58");
+}
+
+TEST(ListHistory, NewestFirstWithTheCopiesOfOneSecondByTheirSuffix) {
+  MemoryFileSystem files;
+  const std::string record = sealedRecord(NOTES);
+  for (const char* name :
+       {"Save_20240305_070809_02", "Save_20240305_070810", "Save_20240305_070809", "Save_20240305_070809_10",
+        "Save_20231231_235959", "Save_20240305_070809_03", "Damaged_20240305_070811"}) {
+    files.files[inBak(name)] = record;
+  }
+  // Not ours: passed over, whatever they hold.
+  for (const char* name : {"Save_.~tmp", "notes.txt", "Save_20240305_070809_01", "Damaged_2024"}) {
+    files.files[inBak(name)] = record;
+  }
+  files.files[inBak("\xB7\xD6\xC0\xE0\\x\\Save_20250101_000000")] = record;  // a category's, one folder down
+
+  const std::vector<HistoryEntry> entries = listHistory(files, BAK, HistoryKind::MainRecord, KEY);
+  EXPECT_EQ(namesOf(entries),
+            (std::vector<std::string>{"Damaged_20240305_070811", "Save_20240305_070810", "Save_20240305_070809_10",
+                                      "Save_20240305_070809_03", "Save_20240305_070809_02", "Save_20240305_070809",
+                                      "Save_20231231_235959"}));
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_EQ(entries[0].timeText, "2024-03-05 07:08:11");
+  EXPECT_EQ(entries[3].timeText, "2024-03-05 07:08:09");
+  EXPECT_EQ(entries[6].timeText, "2023-12-31 23:59:59");
+}
+
+TEST(ListHistory, TellsTheSizeAndWhetherEachMainRecordCopyCanBeRead) {
+  MemoryFileSystem files;
+  const std::string record = sealedRecord(NOTES);
+  files.files[inBak("Save_20240305_070801")] = record;
+  files.files[inBak("Save_20240305_070802")] = "not sealed at all";  // a length that is no multiple of 8
+  files.files[inBak("Save_20240305_070803")] = seal("notes without any separator", KEY);
+  files.files[inBak("Save_20240305_070804")] = seal(joinStoreRecord({NOTES, "", "", "", "pw1234"}), "other key");
+  files.files[inBak("Damaged_20240305_070805")] = record;  // kept as damaged: never read back
+  files.files[inBak("Save_20240305_070806")] = record;
+  files.unreadable.insert(inBak("Save_20240305_070806"));
+
+  const std::vector<HistoryEntry> entries = listHistory(files, BAK, HistoryKind::MainRecord, KEY);
+  ASSERT_EQ(entries.size(), 6u);
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    bool readable;
+  } expected[] = {
+      {"Save_20240305_070806", 0, false},
+      {"Damaged_20240305_070805", record.size(), false},
+      {"Save_20240305_070804", files.files[inBak("Save_20240305_070804")].size(), false},
+      {"Save_20240305_070803", files.files[inBak("Save_20240305_070803")].size(), false},
+      {"Save_20240305_070802", 17, false},
+      {"Save_20240305_070801", record.size(), true},
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(entries[i].fileName, expected[i].name);
+    EXPECT_EQ(entries[i].size, expected[i].size);
+    EXPECT_EQ(entries[i].readable, expected[i].readable);
+  }
+}
+
+TEST(ListHistory, ACategoryCopyIsReadableWhenItUnsealsOrIsEmpty) {
+  MemoryFileSystem files;
+  const std::string folder = inBak("\xB7\xD6\xC0\xE0\\work");
+  files.files[folder + "\\Save_20240305_070801"] = seal(NOTES, KEY);
+  files.files[folder + "\\Save_20240305_070802"] = "";  // empty notes are an empty file
+  files.files[folder + "\\Save_20240305_070803"] = "12345678";
+  const std::vector<HistoryEntry> entries = listHistory(files, folder, HistoryKind::CategoryFile, KEY);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_FALSE(entries[0].readable);
+  EXPECT_TRUE(entries[1].readable);
+  EXPECT_EQ(entries[1].size, 0u);
+  EXPECT_TRUE(entries[2].readable);
+  EXPECT_EQ(listHistory(files, inBak("none"), HistoryKind::CategoryFile, KEY).size(), 0u);
+}
+
+TEST(ReadHistoryNotes, AMainRecordGivesItsNotesAloneNeverThePassword) {
+  MemoryFileSystem files;
+  files.files[inBak("Save_20240305_070809")] = sealedRecord(NOTES, "old password");
+  const VersionNotes version = readHistoryNotes(files, BAK, "Save_20240305_070809", HistoryKind::MainRecord, KEY);
+  EXPECT_TRUE(version.readable);
+  EXPECT_EQ(version.notes, NOTES);
+  EXPECT_EQ(version.notes.find("old password"), std::string::npos);
+}
+
+TEST(ReadHistoryNotes, GivesNothingForWhatCannotBeRestored) {
+  MemoryFileSystem files;
+  const std::string record = sealedRecord(NOTES);
+  files.files[inBak("Damaged_20240305_070809")] = record;
+  files.files[inBak("notes.txt")] = record;
+  files.files[inBak("Save_20240305_070810")] = "garbage!";
+  files.files[inBak("Save_20240305_070811")] = record;
+  files.unreadable.insert(inBak("Save_20240305_070811"));
+  for (const char* name : {"Damaged_20240305_070809", "notes.txt", "Save_20240305_070810", "Save_20240305_070811",
+                           "Save_20240305_070812"}) {
+    SCOPED_TRACE(name);
+    const VersionNotes version = readHistoryNotes(files, BAK, name, HistoryKind::MainRecord, KEY);
+    EXPECT_FALSE(version.readable);
+    EXPECT_TRUE(version.notes.empty());
+  }
+}
+
+TEST(ReadHistoryNotes, ACategoryCopyGivesItsNotes) {
+  MemoryFileSystem files;
+  files.files[inBak("Save_20240305_070809")] = seal(NOTES, KEY);
+  files.files[inBak("Save_20240305_070810")] = "";
+  const VersionNotes full = readHistoryNotes(files, BAK, "Save_20240305_070809", HistoryKind::CategoryFile, KEY);
+  EXPECT_TRUE(full.readable);
+  EXPECT_EQ(full.notes, NOTES);
+  const VersionNotes empty = readHistoryNotes(files, BAK, "Save_20240305_070810", HistoryKind::CategoryFile, KEY);
+  EXPECT_TRUE(empty.readable);
+  EXPECT_EQ(empty.notes, "");
+}
+
+}  // namespace
+}  // namespace chengyu
