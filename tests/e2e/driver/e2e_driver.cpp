@@ -533,9 +533,8 @@ INPUT keyInput(WORD key, bool down) {
   return input;
 }
 
-// Shares the window's input state while it lives: the focus can be moved to
-// one of its controls, and GetKeyState here reads the key state as that
-// window's thread last took it from its queue.
+// Shares the window's input state while it lives, so that the focus can be
+// moved to one of its controls.
 class SharedInput {
  public:
   explicit SharedInput(HWND window) : own_(GetCurrentThreadId()), theirs_(GetWindowThreadProcessId(window, nullptr)) {
@@ -556,20 +555,34 @@ void bringToFront(HWND top, HWND control) {
   SetForegroundWindow(top);
   if (!waitFor(DEFAULT_WAIT_MS, [&] { return GetForegroundWindow() == top; }))
     fail(L"the window did not come to the front");
-  if (focusOf(top) != control) SetFocus(control);
+  if (focusOf(top) == control) return;
+  SharedInput shared(top);
+  SetFocus(control);
   if (focusOf(top) != control) fail(L"the control did not take the focus");
 }
 
-// Returns once the window's thread has taken the whole press from its queue:
-// the key's toggle bit has flipped and no modifier is down any more.
+// Waits until the window's thread has taken the keys from its queue and
+// handled them. Under Wine the key state another thread reads is the
+// desktop's, which changes as the keys are sent, not as they are taken, so
+// it cannot tell. Instead: while nothing of ours is pending, the thread takes
+// its input; a message sent to it is answered only when it asks for the
+// next message, after the key it was handling. A few such rounds, with
+// pauses in which the input is taken, see every key through.
+void awaitKeysTaken(HWND top) {
+  constexpr int ROUNDS = 4;
+  constexpr DWORD PAUSE_MS = 25;
+  for (int round = 0; round < ROUNDS; ++round) {
+    Sleep(PAUSE_MS);
+    send(top, WM_NULL, 0, 0, DEFAULT_WAIT_MS);
+  }
+}
+
 void keyWith(Args args) {
   const std::vector<WORD> modifiers = parseModifiers(args[0]);
   HWND top = waitTop(WindowSpec::parse(args[1]), true);
   HWND control = findControl(top, args[2]);
   const auto key = static_cast<WORD>(parseKey(args[3]));
-  SharedInput shared(top);
   bringToFront(top, control);
-  const SHORT toggleBefore = GetKeyState(key) & 1;
   std::vector<INPUT> inputs;
   for (const WORD m : modifiers) inputs.push_back(keyInput(m, true));
   inputs.push_back(keyInput(key, true));
@@ -578,11 +591,7 @@ void keyWith(Args args) {
   if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
     fail(L"the keys were not sent");
   }
-  const auto taken = [&] {
-    if ((GetKeyState(key) & 1) == toggleBefore) return false;
-    return std::none_of(modifiers.begin(), modifiers.end(), [](WORD m) { return GetKeyState(m) < 0; });
-  };
-  if (!waitFor(DEFAULT_WAIT_MS, taken)) fail(L"the window did not take the keys");
+  awaitKeysTaken(top);
 }
 
 // ---- Tree views of another process
