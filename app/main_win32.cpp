@@ -18,6 +18,7 @@
 #include "login_window_win32.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
+#include "random_source.h"
 #include "texts.h"
 
 namespace {
@@ -143,7 +144,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::DialogsWin32 dialogs(pump);
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
-  MainWindowHandlers handlers(ctx, login, *folderLock, *runDirGbk);
+  const auto random = makePlatformRandomSource();
+  MainWindowHandlers handlers(ctx, login, *folderLock, *random, *runDirGbk);
 
   if (!window.create(handlers)) return 0;
   if (handlers.folderOwnedElsewhere()) {

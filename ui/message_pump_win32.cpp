@@ -15,6 +15,7 @@ void MessagePump::setMainWindow(HWND main) {
         {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},
         {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
         {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},
+        {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }

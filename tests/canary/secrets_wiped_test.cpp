@@ -21,6 +21,7 @@
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
+#include "fake_random_source.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
 #include "freed_memory_scan.h"
@@ -86,7 +87,8 @@ struct ProgramRun {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  FakeRandomSource random;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, random, RUN};
 
   void startAndLogIn(std::string_view password) {
     app.onCreate();

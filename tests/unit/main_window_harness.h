@@ -15,6 +15,7 @@
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
+#include "fake_random_source.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
 #include "memory_file_system.h"
@@ -42,7 +43,8 @@ struct TestedMainWindow {
   FakeDialogs dialogs;
   FakeLoginGate login;
   FakeFolderLock folderLock;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, RUN};
+  FakeRandomSource random;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, random, RUN};
 
   TestedMainWindow() { view.events = &app; }
 
