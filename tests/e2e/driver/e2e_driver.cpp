@@ -355,9 +355,10 @@ UINT parseKey(std::wstring_view name) {
     std::wstring_view name;
     UINT key;
   } KEYS[] = {
-      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB}, {L"SPACE", VK_SPACE}, {L"BACK", VK_BACK},
-      {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME},     {L"END", VK_END}, {L"LEFT", VK_LEFT},   {L"RIGHT", VK_RIGHT},
-      {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"F1", VK_F1},   {L"F3", VK_F3},       {L"F4", VK_F4},
+      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},   {L"SPACE", VK_SPACE},
+      {L"BACK", VK_BACK},     {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME}, {L"END", VK_END},
+      {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},   {L"UP", VK_UP},     {L"DOWN", VK_DOWN},
+      {L"F1", VK_F1},         {L"F3", VK_F3},         {L"F4", VK_F4},     {L"INSERT", VK_INSERT},
   };
   for (const auto& entry : KEYS) {
     if (entry.name == name) return entry.key;
@@ -530,6 +531,12 @@ INPUT keyInput(WORD key, bool down) {
   input.ki.wVk = key;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  // These share their scan codes with the number pad's keys: the keyboard
+  // marks the ones beside it as extended.
+  static constexpr WORD EXTENDED[] = {VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+  if (std::find(std::begin(EXTENDED), std::end(EXTENDED), key) != std::end(EXTENDED)) {
+    input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  }
   return input;
 }
 
