@@ -19,6 +19,7 @@
 #include "login_window_win32.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
+#include "random_source.h"
 #include "texts.h"
 
 namespace {
@@ -145,7 +146,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MainContext ctx{appState, *files, *clock, window, dialogs};
   win32::LoginGateWin32 login(pump);
   win32::ClipboardWin32 clipboard;
-  MainWindowHandlers handlers(ctx, login, *folderLock, clipboard, *runDirGbk);
+  const auto random = makePlatformRandomSource();
+  MainWindowHandlers handlers(ctx, login, *folderLock, clipboard, *random, *runDirGbk);
 
   if (!window.create(handlers)) return 0;
   if (handlers.folderOwnedElsewhere()) {

@@ -5,6 +5,7 @@
 #include "history_window.h"
 #include "layout.h"
 #include "main_form.h"
+#include "password_generator.h"
 #include "save_command.h"
 #include "settings_window.h"
 #include "startup.h"
@@ -30,6 +31,9 @@ void MainWindowHandlers::onCommand(int id) {
       return;
     case KEY_FIND:
       ctx_.view.focusSearchBox();
+      return;
+    case KEY_GENERATE:
+      if (unlocked_) insertGeneratedPassword(ctx_, random_);
       return;
     case TOOL_SAVE:
     case SAVE:

@@ -11,14 +11,20 @@
 #include "idle_close.h"
 #include "login_window.h"
 #include "main_context.h"
+#include "random_source.h"
 
 namespace chengyu {
 
 class MainWindowHandlers final : public MainEvents {
  public:
   MainWindowHandlers(MainContext ctx, LoginGate& login, FolderLock& folderLock, Clipboard& clipboard,
-                     std::string runDir)
-      : ctx_(ctx), login_(login), folderLock_(folderLock), clipboard_(clipboard), runDir_(std::move(runDir)) {}
+                     RandomSource& random, std::string runDir)
+      : ctx_(ctx),
+        login_(login),
+        folderLock_(folderLock),
+        clipboard_(clipboard),
+        random_(random),
+        runDir_(std::move(runDir)) {}
 
   // True when the creation handler found the data folder owned by another
   // copy: the start-up stopped, and the program leaves without its window.
@@ -47,6 +53,7 @@ class MainWindowHandlers final : public MainEvents {
   LoginGate& login_;
   FolderLock& folderLock_;
   Clipboard& clipboard_;
+  RandomSource& random_;
   std::string runDir_;
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on

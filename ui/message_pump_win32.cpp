@@ -20,6 +20,7 @@ void MessagePump::setMainWindow(HWND main) {
         {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
         {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},
         {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
+        {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }

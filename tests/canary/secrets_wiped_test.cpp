@@ -23,11 +23,13 @@
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
+#include "fake_random_source.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
 #include "freed_memory_scan.h"
 #include "main_form.h"
 #include "memory_file_system.h"
+#include "password_generator.h"
 #include "wipe.h"
 
 namespace chengyu::testing {
@@ -89,7 +91,8 @@ struct ProgramRun {
   FakeLoginGate login;
   FakeFolderLock folderLock;
   FakeClipboard clipboard;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, RUN};
+  FakeRandomSource random;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, random, RUN};
 
   void startAndLogIn(std::string_view password) {
     app.onCreate();
@@ -190,6 +193,33 @@ TEST(SecretsWiped, NoFreedBlockHoldsThePasswordTheNotesOrTheirSealedBytes) {
     }
     canary::stopWatching();
   }
+}
+
+// Ctrl+G in notes with text on both sides of the caret, saved and closed:
+// the password made up is as secret as the notes. The same seed gives the
+// same password, so it is known before the run makes it.
+TEST(SecretsWiped, NoFreedBlockHoldsAGeneratedPassword) {
+  std::array<char, GENERATED_PASSWORD_LENGTH> expected{};
+  {
+    FakeRandomSource twin;
+    const std::optional<SecretText> password = generatePassword(twin);
+    ASSERT_TRUE(password && password->str().size() == expected.size());
+    std::memcpy(expected.data(), password->str().data(), expected.size());
+  }
+  canary::watch(0, "the generated password", {expected.data(), expected.size()});
+  {
+    MemoryFileSystem files;
+    ProgramRun run(files);
+    run.startAndLogIn(START_HOUR_PASSWORD);
+    run.type(DEFAULT_NOTES);
+    run.view.selectInEditor({4, 4});
+    run.app.onCommand(main_form::KEY_GENERATE);
+    EXPECT_NE(run.view.editor.find(std::string_view(expected.data(), expected.size())), std::string::npos);
+    run.closeAndExit();
+  }
+  EXPECT_EQ(canary::freedHolding(0), 0) << "CANARY_TRACE=1 shows where";
+  canary::stopWatching();
+  wipeBytes(expected.data(), expected.size());
 }
 
 }  // namespace

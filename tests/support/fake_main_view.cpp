@@ -52,7 +52,11 @@ void FakeMainView::replaceEditorSelection(std::string_view text) {
   };
   const int end = selection.end < 0 ? count : std::min(selection.end, count);
   const int start = std::clamp(std::min(selection.start, end), 0, count);
-  std::string replaced = editor.substr(0, byteOffset(start));
+  // Room for the whole result first: a buffer outgrown would be freed
+  // holding notes.
+  std::string replaced;
+  replaced.reserve(editor.size() + text.size());
+  replaced = editor.substr(0, byteOffset(start));
   replaced += text;
   replaced += editor.substr(byteOffset(end));
   wipe(editor);

@@ -12,6 +12,7 @@
 #include "gbk_iconv.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "password_generator.h"
 #include "texts.h"
 
 namespace chengyu {
@@ -36,10 +37,10 @@ std::vector<std::string> aboutLines() {
   return linesOf(*text);
 }
 
-TEST(AboutText, IsAbout1400BytesOfGbkInCrLfLines) {
+TEST(AboutText, IsAbout1550BytesOfGbkInCrLfLines) {
   const std::string_view text = texts::ABOUT_TEXT;
-  EXPECT_GE(text.size(), 1350u);
-  EXPECT_LE(text.size(), 1450u);
+  EXPECT_GE(text.size(), 1500u);
+  EXPECT_LE(text.size(), 1600u);
   ASSERT_TRUE(utf8FromGbk(text)) << "not valid GBK";
   // Every line break is CR LF: no CR or LF alone.
   std::string rest(text);
@@ -64,14 +65,27 @@ TEST(AboutText, TwoHeadedSectionsOfNumberedParagraphsThenTheClosingLine) {
     if (!line.empty()) paragraphs.push_back(line);
   }
   const std::vector<std::string> starts{
-      "为什么要写这个程序？", "0、", "1、", "2、", "3、", "4、", "5、", "安全", "1、", "2、", "3、", "4、", "5、",
+      "为什么要写这个程序？",
+      "0、",
+      "1、",
+      "2、",
+      "3、",
+      "4、",
+      "5、",
+      "6、",
+      "安全",
+      "1、",
+      "2、",
+      "3、",
+      "4、",
+      "5、",
       "更多帮助请访问 ",
   };
   ASSERT_EQ(paragraphs.size(), starts.size());
   for (std::size_t i = 0; i < starts.size(); ++i) {
     EXPECT_TRUE(paragraphs[i].starts_with(starts[i])) << paragraphs[i];
   }
-  EXPECT_EQ(paragraphs[7], "安全");  // a heading, no paragraph
+  EXPECT_EQ(paragraphs[8], "安全");  // a heading, no paragraph
   EXPECT_TRUE(paragraphs.back().ends_with(texts::SUPPORT_ADDRESS));
 }
 
@@ -88,6 +102,16 @@ TEST(AboutText, PromisesNothingThisProgramDoesNotDo) {
   // text must not promise an hourly change for good. What that save keeps is
   // the hour the program was started in, not the hour of the save.
   EXPECT_NE(text.find("第一次保存时会把程序启动时的小时数记成密码"), std::string::npos);
+}
+
+TEST(AboutText, NamesEveryKeyboardCommandWithWhatItDoes) {
+  const std::string text = utf8FromGbk(texts::ABOUT_TEXT).value_or("");
+  // The length told is the length made.
+  const std::string generate = "Ctrl+G 在光标处生成 " + std::to_string(GENERATED_PASSWORD_LENGTH) + " 位随机密码";
+  for (const std::string& key : {std::string("Ctrl+S 保存"), std::string("Ctrl+F 查找"), std::string("F3 查找下一个"),
+                                 std::string("Ctrl+H 历史版本"), std::string("Ctrl+L 锁定"), generate}) {
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  }
 }
 
 TEST(AboutWindow, HelpButtonsOpenItAndNothingElse) {

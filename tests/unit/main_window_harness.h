@@ -16,6 +16,7 @@
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
+#include "fake_random_source.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
 #include "memory_file_system.h"
@@ -44,7 +45,8 @@ struct TestedMainWindow {
   FakeLoginGate login;
   FakeFolderLock folderLock;
   FakeClipboard clipboard;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, RUN};
+  FakeRandomSource random;
+  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, random, RUN};
 
   TestedMainWindow() { view.events = &app; }
 

@@ -355,9 +355,10 @@ UINT parseKey(std::wstring_view name) {
     std::wstring_view name;
     UINT key;
   } KEYS[] = {
-      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB}, {L"SPACE", VK_SPACE}, {L"BACK", VK_BACK},
-      {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME},     {L"END", VK_END}, {L"LEFT", VK_LEFT},   {L"RIGHT", VK_RIGHT},
-      {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"F1", VK_F1},   {L"F3", VK_F3},       {L"F4", VK_F4},
+      {L"RETURN", VK_RETURN}, {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},   {L"SPACE", VK_SPACE},
+      {L"BACK", VK_BACK},     {L"DELETE", VK_DELETE}, {L"HOME", VK_HOME}, {L"END", VK_END},
+      {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},   {L"UP", VK_UP},     {L"DOWN", VK_DOWN},
+      {L"F1", VK_F1},         {L"F3", VK_F3},         {L"F4", VK_F4},     {L"INSERT", VK_INSERT},
   };
   for (const auto& entry : KEYS) {
     if (entry.name == name) return entry.key;
@@ -496,6 +497,109 @@ void queryEndSession(Args args) { askEndSession(args, ENDSESSION_LOGOFF); }
 void endSession(Args args) { tellEndSession(args, ENDSESSION_LOGOFF); }
 void queryCloseApp(Args args) { askEndSession(args, ENDSESSION_CLOSEAPP); }
 void endCloseApp(Args args) { tellEndSession(args, ENDSESSION_CLOSEAPP); }
+
+// ---- Keys with modifiers held
+
+// A key pressed while modifiers are held, for the accelerators of the
+// program's message loop: TranslateAccelerator reads the modifiers' state
+// from GetKeyState, which only real input changes, so the keys go in through
+// SendInput while the window is in the foreground, with the focus moved to
+// the control first. MODS names the held keys: ctrl, shift or ctrl+shift.
+std::vector<WORD> parseModifiers(std::wstring_view mods) {
+  static constexpr struct {
+    std::wstring_view name;
+    WORD key;
+  } MODIFIERS[] = {{L"ctrl", VK_CONTROL}, {L"shift", VK_SHIFT}};
+  std::vector<WORD> keys;
+  for (std::size_t start = 0;;) {
+    const std::size_t plus = mods.find(L'+', start);
+    const std::wstring_view name = mods.substr(start, plus == std::wstring_view::npos ? plus : plus - start);
+    const auto* m =
+        std::find_if(std::begin(MODIFIERS), std::end(MODIFIERS), [&](const auto& e) { return e.name == name; });
+    if (m == std::end(MODIFIERS) || std::find(keys.begin(), keys.end(), m->key) != keys.end()) {
+      fail(L"modifiers are ctrl, shift or ctrl+shift, not " + std::wstring(mods));
+    }
+    keys.push_back(m->key);
+    if (plus == std::wstring_view::npos) return keys;
+    start = plus + 1;
+  }
+}
+
+INPUT keyInput(WORD key, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  // These share their scan codes with the number pad's keys: the keyboard
+  // marks the ones beside it as extended.
+  static constexpr WORD EXTENDED[] = {VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+  if (std::find(std::begin(EXTENDED), std::end(EXTENDED), key) != std::end(EXTENDED)) {
+    input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  }
+  return input;
+}
+
+// Shares the window's input state while it lives, so that the focus can be
+// moved to one of its controls.
+class SharedInput {
+ public:
+  explicit SharedInput(HWND window) : own_(GetCurrentThreadId()), theirs_(GetWindowThreadProcessId(window, nullptr)) {
+    MSG ignored;
+    PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE);  // a queue of our own to attach
+    if (!AttachThreadInput(own_, theirs_, TRUE)) fail(L"cannot share the window's input state");
+  }
+  SharedInput(const SharedInput&) = delete;
+  SharedInput& operator=(const SharedInput&) = delete;
+  ~SharedInput() { AttachThreadInput(own_, theirs_, FALSE); }
+
+ private:
+  DWORD own_;
+  DWORD theirs_;
+};
+
+void bringToFront(HWND top, HWND control) {
+  SetForegroundWindow(top);
+  if (!waitFor(DEFAULT_WAIT_MS, [&] { return GetForegroundWindow() == top; }))
+    fail(L"the window did not come to the front");
+  if (focusOf(top) == control) return;
+  SharedInput shared(top);
+  SetFocus(control);
+  if (focusOf(top) != control) fail(L"the control did not take the focus");
+}
+
+// Waits until the window's thread has taken the keys from its queue and
+// handled them. Under Wine the key state another thread reads is the
+// desktop's, which changes as the keys are sent, not as they are taken, so
+// it cannot tell. Instead: while nothing of ours is pending, the thread takes
+// its input; a message sent to it is answered only when it asks for the
+// next message, after the key it was handling. A few such rounds, with
+// pauses in which the input is taken, see every key through.
+void awaitKeysTaken(HWND top) {
+  constexpr int ROUNDS = 4;
+  constexpr DWORD PAUSE_MS = 25;
+  for (int round = 0; round < ROUNDS; ++round) {
+    Sleep(PAUSE_MS);
+    send(top, WM_NULL, 0, 0, DEFAULT_WAIT_MS);
+  }
+}
+
+void keyWith(Args args) {
+  const std::vector<WORD> modifiers = parseModifiers(args[0]);
+  HWND top = waitTop(WindowSpec::parse(args[1]), true);
+  HWND control = findControl(top, args[2]);
+  const auto key = static_cast<WORD>(parseKey(args[3]));
+  bringToFront(top, control);
+  std::vector<INPUT> inputs;
+  for (const WORD m : modifiers) inputs.push_back(keyInput(m, true));
+  inputs.push_back(keyInput(key, true));
+  inputs.push_back(keyInput(key, false));
+  for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) inputs.push_back(keyInput(*m, false));
+  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
+    fail(L"the keys were not sent");
+  }
+  awaitKeysTaken(top);
+}
 
 // ---- Tree views of another process
 
@@ -940,6 +1044,8 @@ constexpr Command COMMANDS[] = {
     {L"command", 2, 2, postCommand, L"WINDOW COMMAND",
      L"post WM_COMMAND: a toolbar button's or menu item's text, or an id (toolbars: toolbar-click)"},
     {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
+    {L"key-with", 4, 4, keyWith, L"MODS WINDOW ID KEY",
+     L"press KEY with MODS held (ctrl, shift, ctrl+shift), as real input to the control"},
     {L"sys-close", 1, 1, sysClose, L"WINDOW", L"close it from the system menu, as Alt+F4 does"},
     {L"close", 1, 1, closeWindow, L"WINDOW", L"post WM_CLOSE"},
     {L"message-box", 1, 2, printMessageBox, L"CAPTION [MS]", L"wait for a message box, print its text"},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The about window: the toolbar's "帮助" and 按钮5 open it with the about text
-# (CR LF lines, about 1400 bytes in GBK); what the user types into it is gone
+# (CR LF lines, about 1550 bytes in GBK); what the user types into it is gone
 # at the next opening; Esc and the close box close it, and the main window
 # works again afterwards.
 source "$(dirname "$0")/../lib.sh"
@@ -33,7 +33,9 @@ expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text
 [[ "$text" == *'整个 inc 文件夹一起复制过去'* ]] || fail "the inc folder is not named: $text"
 [[ "$text" != *签名* ]] || fail "a signature is claimed: $text"
 expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support' "${text##*\\r\\n}"
-expect_eq "its length in GBK bytes" 1442 "$(gbk_bytes "$text")"
+[[ "$text" == *'\r\n\r\n6、快捷键：Ctrl+S 保存，'*'Ctrl+G 在光标处生成 16 位随机密码。\r\n\r\n安全\r\n'* ]] ||
+  fail "no keys paragraph before the safety section: $text"
+expect_eq "its length in GBK bytes" 1563 "$(gbk_bytes "$text")"
 [[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
 screenshot about "$ABOUT"
 # Where the text goes on below the box: the caret at its end scrolls it there.
