@@ -52,6 +52,9 @@ void MainWindowHandlers::onCommand(int id) {
     case MENU_DELETE:
       deleteCategory(ctx_);
       return;
+    case KEY_LOCK:
+      onLockRequest(false, OpenModal::None);
+      return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing
   }
@@ -75,9 +78,10 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elaps
 bool MainWindowHandlers::onClose() { return closeMainWindow(ctx_); }
 
 bool MainWindowHandlers::onQueryEndSession() {
-  // While still locked there is nothing to save: the editor was never shown.
-  if (!unlocked_) return true;
-  hiddenForSession_ = saveForEndOfSession(ctx_);
+  // While locked there is nothing to save: the editor was never shown, or
+  // the lock saved it, unless a failed save left notes held in memory.
+  if (!unlocked_ && !lock_.holdsUnsaved()) return true;
+  hiddenForSession_ = unlocked_ ? saveForEndOfSession(ctx_) : lock_.saveHeldForEndOfSession(ctx_);
   return hiddenForSession_;
 }
 
@@ -90,6 +94,28 @@ void MainWindowHandlers::onEndSession(bool ending) {
   ctx_.view.clearShutdownBlockReason();
   if (hiddenForSession_) ctx_.view.setWindowVisible(true);
   hiddenForSession_ = false;
+}
+
+// Locked (unlocked_ false) from the cover to the right password: requests
+// meanwhile find nothing to lock, and the idle close counts nothing.
+LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
+  if (!unlocked_) return LockStep::Done;
+  const LockTrigger trigger = automatic ? LockTrigger::Session : LockTrigger::Key;
+  switch (routeLockRequest(trigger, open)) {
+    case LockRoute::Now:
+      break;
+    case LockRoute::WaitForAnswer:
+      return LockStep::WaitForAnswer;
+    case LockRoute::CloseWindow:
+      return LockStep::CloseWindow;
+    case LockRoute::Drop:
+      return LockStep::Done;
+  }
+  if (!lock_.cover(ctx_, trigger)) return LockStep::Done;
+  unlocked_ = false;
+  const LockStep step = lock_.logInAgain(ctx_, login_);
+  unlocked_ = step == LockStep::Done;
+  return step;
 }
 
 }  // namespace chengyu

@@ -7,6 +7,7 @@
 #include "editor_search.h"
 #include "folder_lock.h"
 #include "idle_close.h"
+#include "lock.h"
 #include "login_window.h"
 #include "main_context.h"
 
@@ -34,6 +35,7 @@ class MainWindowHandlers final : public MainEvents {
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
+  LockStep onLockRequest(bool automatic, OpenModal open) override;
 
  private:
   MainContext ctx_;
@@ -43,7 +45,8 @@ class MainWindowHandlers final : public MainEvents {
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
-  bool unlocked_ = false;
+  bool unlocked_ = false;  // false from the window's creation to the first login, and while locked
+  NotebookLock lock_;
   bool folderOwnedElsewhere_ = false;
 };
 

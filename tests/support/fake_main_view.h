@@ -138,6 +138,12 @@ class FakeMainView final : public MainView {
   bool userSelects(int index);
   void setTreeHeight(int h) override { treeHeight = h; }
 
+  // Lock
+  int clientW = 750;
+  int clientH = 576;
+  int clientWidth() override { return clientW; }
+  int clientHeight() override { return clientH; }
+
  private:
   bool isDescendant(int index, int ancestor) const;
 };

@@ -702,6 +702,8 @@ class TreeAskingBeforeDeleting final : public MainView {
   void addTreeItem(int parent, std::string_view text) override { view_.addTreeItem(parent, text); }
   void setTreeItemText(int index, std::string_view text) override { view_.setTreeItemText(index, text); }
   void setTreeHeight(int height) override { view_.setTreeHeight(height); }
+  int clientWidth() override { return view_.clientWidth(); }
+  int clientHeight() override { return view_.clientHeight(); }
 
  private:
   FakeMainView& view_;

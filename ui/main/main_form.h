@@ -38,7 +38,7 @@ enum ToolId : int { TOOL_SAVE = 1021, TOOL_SETTINGS = 1022, TOOL_HELP = 1023 };
 enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033 };
 
 // Keyboard commands beyond the form.
-enum KeyId : int { KEY_SAVE = 1041, KEY_FIND = 1042, KEY_FIND_NEXT = 1043 };
+enum KeyId : int { KEY_SAVE = 1041, KEY_FIND = 1042, KEY_FIND_NEXT = 1043, KEY_LOCK = 1045 };
 
 // In creation order.
 inline constexpr std::array CONTROLS{

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "lock_request.h"
+
 namespace chengyu {
 
 // A run of editor positions: [start, end).
@@ -88,6 +90,10 @@ class MainView {
   // selects another item, which is a selection change like any other.
   virtual void deleteTreeItem(int index) = 0;
   virtual void setTreeHeight(int height) = 0;
+
+  // Lock: the size of the window's client area, which the cover fills.
+  virtual int clientWidth() = 0;
+  virtual int clientHeight() = 0;
 };
 
 }  // namespace chengyu
@@ -121,6 +127,11 @@ class MainEvents {
   // The session ends (true) or the ending was cancelled (false). After a
   // true the window ends the process as soon as this returns.
   virtual void onEndSession(bool ending) = 0;
+  // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
+  // the session (true), delivered from whatever message loop runs, with
+  // `open` the innermost box or window of ours. Says what the window does
+  // next.
+  virtual LockStep onLockRequest(bool automatic, OpenModal open) = 0;
 };
 
 }  // namespace chengyu
