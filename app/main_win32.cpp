@@ -154,6 +154,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
   pump.setMainWindow(window.handle());
+  window.setMessagePump(pump);
   dialogs.setOwner(window.handle());
   login.setOwner(window.handle());
 

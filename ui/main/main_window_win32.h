@@ -25,6 +25,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // exist. The window is not shown yet.
   bool create(MainEvents& events);
 
+  // The loop the window's modal boxes run in: a lock asked for meanwhile
+  // waits for them, or closes them first.
+  void setMessagePump(MessagePump& pump) { pump_ = &pump; }
+
   // MainView
   void setCaption(std::string_view text) override;
   void setWindowVisible(bool visible) override;
@@ -55,6 +59,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setTreeItemText(int index, std::string_view text) override;
   void deleteTreeItem(int index) override;
   void setTreeHeight(int height) override;
+  int clientWidth() override;
+  int clientHeight() override;
 
  private:
   // FormWindow
@@ -71,6 +77,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void showCategoryMenu();
   void onIdleTimer();
   LRESULT onColourStatic(HDC dc, HWND item);
+  void onSessionChange(WPARAM change);
+  void onLockRequest(bool automatic);
+  void watchSession();
+  void stopWatchingSession();
 
   void setUpTree();
   void setUpToolbar();
@@ -87,7 +97,9 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HBRUSH coverBrush_ = nullptr;
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
-  bool building_ = true;          // controls being made: no events for the handlers yet
+  MessagePump* pump_ = nullptr;
+  HMODULE sessionLibrary_ = nullptr;  // wtsapi32.dll, while the session is watched
+  bool building_ = true;              // controls being made: no events for the handlers yet
 };
 
 }  // namespace chengyu::win32

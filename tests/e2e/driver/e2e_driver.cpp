@@ -423,6 +423,12 @@ void sysClose(Args args) { post(userWindow(args), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void closeWindow(Args args) { post(userWindow(args), WM_CLOSE, 0, 0); }
 
+// What Windows would send a window registered for session notifications;
+// under Wine the registration never delivers one. 7: the session locked.
+void sessionChange(Args args) {
+  post(anyWindow(args), WM_WTSSESSION_CHANGE, static_cast<WPARAM>(parseNumber(args[1], L"change")), 1);
+}
+
 // The text of a message box: its static control with text.
 std::wstring messageBoxText(HWND box) {
   HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID);
@@ -829,6 +835,8 @@ constexpr Command COMMANDS[] = {
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
+    {L"session-change", 2, 2, sessionChange, L"WINDOW CHANGE",
+     L"post WM_WTSSESSION_CHANGE: 7 locked, 2 and 4 disconnected"},
 };
 
 void usage() {
