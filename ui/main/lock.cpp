@@ -65,8 +65,9 @@ LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {
       return LockStep::EndProgram;
     }
   }
-  bringBackNotes(ctx);
+  // Back to work before any box about the notes shows.
   showWorkingCaption(ctx);
+  bringBackNotes(ctx);
   return LockStep::Done;
 }
 

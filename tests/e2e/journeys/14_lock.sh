@@ -76,6 +76,30 @@ drv wait-gone 设置 >/dev/null
 is_locked
 back_on 2 '密码: 第二版'
 
+step "Ctrl+L whose save fails: told so, and nothing locks"
+rm "$INC/工作.dll"
+mkdir "$INC/工作.dll" # the write cannot replace a folder
+drv set-text "$MAIN" $EDITOR '密码: 未保存'
+press_ctrl_l
+told 保存失败
+expect_eq "the caption" "$MAIN" "$(drv get-text "$MAIN")"
+expect_eq "the notes shown" '密码: 未保存' "$(editor)"
+
+step "the session locks all the same: the notes held, Cancel asks, the login puts them back"
+drv session-change "$MAIN" $SESSION_LOCK
+is_locked
+drv click Login 按钮1
+expect_eq "the question" 保存失败，仍要退出吗？ "$(drv message-box 确认？)"
+drv answer 确认？ NO
+enter_password pw1234
+told 锁定时笔记未能保存，现已放回编辑框，请重新保存。
+expect_selected 2
+expect_eq "the notes put back" '密码: 未保存' "$(editor)"
+rmdir "$INC/工作.dll"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" key ctrl+s
+for _ in $(seq 50); do [ "$(work_notes 2>/dev/null)" = '密码: 未保存' ] && break; sleep 0.1; done
+expect_eq "工作.dll, saved as usual" '密码: 未保存' "$(work_notes)"
+
 step "the session locks while a question is open: it waits for the answer"
 drv set-text "$MAIN" $EDITOR '密码: 第三版'
 menu_on 2 $DELETE
