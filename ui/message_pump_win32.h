@@ -19,12 +19,14 @@ namespace chengyu::win32 {
 
 // What a modal loop of ours waits for, innermost last: something that ends
 // only by the user's answer or its own time (a message box, the input box,
-// the saved notice), a window that Esc may close without loss, or a pop-up
-// menu.
-enum class ModalKind { Box, Window, Menu };
+// the saved notice), a window that Esc may close without loss, or the
+// system tracking the mouse for us (a pop-up menu, the window being moved or
+// sized), which ends when told to.
+enum class ModalKind { Box, Window, Tracking };
 
 struct ModalLevel {
-  HWND window;  // null for loops run by the system (message boxes, menus)
+  HWND window;  // the modal window; for loops the system runs, the window
+                // that started them, or null
   ModalKind kind;
 };
 
@@ -45,8 +47,8 @@ class MessagePump {
   // that arrives meanwhile is posted again for the outer loop.
   void runUntilGone(HWND window, ModalKind kind = ModalKind::Window);
 
-  // A modal loop the system runs for us (MessageBoxW, TrackPopupMenu) is
-  // known to the pump for as long as this lives.
+  // A modal loop the system runs for us (MessageBoxW, TrackPopupMenu, the
+  // move and size loop) is known to the pump for as long as this lives.
   class Level {
    public:
     Level(MessagePump& pump, ModalLevel level);

@@ -88,6 +88,12 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case LOCK_REQUEST:
       onLockRequest(w != 0);
       return 0;
+    case WM_ENTERSIZEMOVE:
+      if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
+      return 0;
+    case WM_EXITSIZEMOVE:
+      moving_.reset();
+      return 0;
     default:
       return FormWindow::onMessage(message, w, l);
   }
@@ -148,8 +154,9 @@ void MainWindowWin32::onLockRequest(bool automatic) {
       return;
     case LockStep::CloseWindow:
       pump_->postWhenModalEnds(window(), LOCK_REQUEST, automatic);
-      if (level->kind == ModalKind::Menu) {
+      if (level->kind == ModalKind::Tracking) {
         EndMenu();
+        SendMessageW(window(), WM_CANCELMODE, 0, 0);  // ends moving or sizing
       } else {
         PostMessageW(level->window, WM_COMMAND, IDCANCEL, 0);
       }
@@ -214,7 +221,7 @@ void MainWindowWin32::showCategoryMenu() {
   if (TreeView_GetSelection(tree) != item) return;
   const int offset = scale(3, controls().dpi());
   std::optional<MessagePump::Level> level;
-  if (pump_) level.emplace(*pump_, ModalLevel{nullptr, ModalKind::Menu});
+  if (pump_) level.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
   const UINT command = static_cast<UINT>(TrackPopupMenu(categoryMenu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                         mouse.x + offset, mouse.y + offset, 0, window(), nullptr));
   level.reset();

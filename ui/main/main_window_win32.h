@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "form_window_win32.h"
@@ -98,8 +99,9 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   MessagePump* pump_ = nullptr;
-  HMODULE sessionLibrary_ = nullptr;  // wtsapi32.dll, while the session is watched
-  bool building_ = true;              // controls being made: no events for the handlers yet
+  HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
+  std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
+  bool building_ = true;                      // controls being made: no events for the handlers yet
 };
 
 }  // namespace chengyu::win32
