@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "categories.h"
 #include "main_form.h"
@@ -20,7 +22,6 @@ using namespace testing;
 
 const std::string DEFAULT_NOTES = "QQ: 12345";
 const std::string WORK_NOTES = "mail: a@b.c\r\n\xC3\xDC\xC2\xEB: xyz";  // 密码 (password)
-const std::string WORK_FILE = INC + "\\" + WORK + ".dll";
 constexpr int WORK_ITEM = 2;
 
 // Logged in with the password "s3cret", the category 工作 shown, and a line
@@ -51,7 +52,6 @@ struct LockedView {
 void scriptRelogin(TestedMainWindow& w, std::optional<std::string> password, LockedView& seen) {
   w.login.typed = {std::string("wrong")};
   if (password) w.login.typed.push_back(password);
-  w.login.attempts.clear();
   w.login.afterWrongPassword = [&w, &seen] {
     seen = {w.view.caption,      w.view.editor,     w.view.editorEnabled,
             w.view.coverVisible, w.view.coverPlace, w.app.onIdleTick(false, false, 60000)};
