@@ -158,6 +158,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
   pump.setMainWindow(window.handle());
+  window.setMessagePump(pump);
   dialogs.setOwner(window.handle());
   clipboard.setOwner(window.handle());
   login.setOwner(window.handle());

@@ -66,6 +66,9 @@ void MainWindowHandlers::onCommand(int id) {
       // Earlier notes are for the user who has logged in.
       if (unlocked_) openHistoryWindow(ctx_);
       return;
+    case KEY_LOCK:
+      onLockRequest(false, OpenModal::None);
+      return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing
   }
@@ -93,9 +96,10 @@ bool MainWindowHandlers::onClose() {
 }
 
 bool MainWindowHandlers::onQueryEndSession() {
-  // While still locked there is nothing to save: the editor was never shown.
-  if (!unlocked_) return true;
-  hiddenForSession_ = saveForEndOfSession(ctx_);
+  // While locked there is nothing to save: the editor was never shown, or
+  // the lock saved it, unless a failed save left notes held in memory.
+  if (!unlocked_ && !lock_.holdsUnsaved()) return true;
+  hiddenForSession_ = unlocked_ ? saveForEndOfSession(ctx_) : lock_.saveHeldForEndOfSession(ctx_);
   return hiddenForSession_;
 }
 
@@ -114,5 +118,29 @@ void MainWindowHandlers::onEndSession(bool ending) {
 void MainWindowHandlers::onClipboardTick(int elapsedMs) { clipboardWatch_.tick(ctx_.view, clipboard_, elapsedMs); }
 
 void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
+
+// Locked (unlocked_ false) from the cover to the right password: requests
+// meanwhile find nothing to lock, and the idle close counts nothing.
+LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
+  if (!unlocked_) return LockStep::Done;
+  const LockTrigger trigger = automatic ? LockTrigger::Session : LockTrigger::Key;
+  switch (routeLockRequest(trigger, open)) {
+    case LockRoute::Now:
+      break;
+    case LockRoute::WaitForAnswer:
+      return LockStep::WaitForAnswer;
+    case LockRoute::CloseWindow:
+      return LockStep::CloseWindow;
+    case LockRoute::Drop:
+      return LockStep::Done;
+  }
+  if (!lock_.cover(ctx_, trigger)) return LockStep::Done;
+  unlocked_ = false;
+  // Notes copied before the lock do not stay on the clipboard behind it.
+  forgetClipboard();
+  const LockStep step = lock_.logInAgain(ctx_, login_);
+  unlocked_ = step == LockStep::Done;
+  return step;
+}
 
 }  // namespace chengyu

@@ -9,6 +9,7 @@
 #include "editor_search.h"
 #include "folder_lock.h"
 #include "idle_close.h"
+#include "lock.h"
 #include "login_window.h"
 #include "main_context.h"
 #include "random_source.h"
@@ -45,8 +46,10 @@ class MainWindowHandlers final : public MainEvents {
   void onEndSession(bool ending) override;
   void onClipboardTick(int elapsedMs) override;
 
-  // Empties the clipboard if it still holds the notes' copy; for the lock.
+  // Empties the clipboard if it still holds the notes' copy: at the close,
+  // the session's end and the lock.
   void forgetClipboard();
+  LockStep onLockRequest(bool automatic, OpenModal open) override;
 
  private:
   MainContext ctx_;
@@ -58,8 +61,9 @@ class MainWindowHandlers final : public MainEvents {
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
+  bool unlocked_ = false;  // false from the window's creation to the first login, and while locked
+  NotebookLock lock_;
   ClipboardWatch clipboardWatch_;
-  bool unlocked_ = false;
   bool folderOwnedElsewhere_ = false;
 };
 

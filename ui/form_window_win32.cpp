@@ -35,9 +35,9 @@ bool FormWindow::create(std::string_view caption, HWND owner) {
   return window_ != nullptr;
 }
 
-void FormWindow::runModal(MessagePump& pump, HWND owner, int showCommand) {
+void FormWindow::runModal(MessagePump& pump, HWND owner, int showCommand, ModalKind kind) {
   ShowWindow(window_, showCommand);
-  win32::runModal(pump, window_, owner);
+  win32::runModal(pump, window_, owner, kind);
 }
 
 void FormWindow::endModal() {

@@ -47,7 +47,7 @@ class FormWindow : private DpiChangeSteps {
   bool create(std::string_view caption, HWND owner);
   // Shows the window and runs it modally over `owner`; returns when the
   // window is gone.
-  void runModal(MessagePump& pump, HWND owner, int showCommand = SW_SHOW);
+  void runModal(MessagePump& pump, HWND owner, int showCommand = SW_SHOW, ModalKind kind = ModalKind::Window);
   // Ends the modal run: now, or once the running handler has returned.
   void endModal();
   void endModalLater();

@@ -21,6 +21,7 @@ void MessagePump::setMainWindow(HWND main) {
         {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},
         {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
         {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},
+        {FVIRTKEY | FCONTROL, 'L', main_form::KEY_LOCK},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }
@@ -32,7 +33,8 @@ int MessagePump::run() {
   return static_cast<int>(msg.wParam);
 }
 
-void MessagePump::runUntilGone(HWND window) {
+void MessagePump::runUntilGone(HWND window, ModalKind kind) {
+  const Level level(*this, {window, kind});
   MSG msg;
   while (IsWindow(window)) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -43,6 +45,19 @@ void MessagePump::runUntilGone(HWND window) {
     if (got > 0) dispatch(msg);
   }
 }
+
+MessagePump::Level::Level(MessagePump& pump, ModalLevel level) : pump_(pump) { pump_.levels_.push_back(level); }
+
+MessagePump::Level::~Level() { pump_.leaveLevel(); }
+
+void MessagePump::leaveLevel() {
+  levels_.pop_back();
+  const Posting posting = afterModal_;
+  afterModal_ = {};
+  if (posting.window) PostMessageW(posting.window, posting.message, posting.w, 0);
+}
+
+void MessagePump::postWhenModalEnds(HWND window, UINT message, WPARAM w) { afterModal_ = {window, message, w}; }
 
 void MessagePump::dispatch(MSG& msg) {
   const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
@@ -70,14 +85,14 @@ namespace {
 constexpr wchar_t MODAL_OWNER[] = L"ChengyuModalOwner";
 }
 
-void runModal(MessagePump& pump, HWND window, HWND owner) {
+void runModal(MessagePump& pump, HWND window, HWND owner, ModalKind kind) {
   const HWND focus = GetFocus();
   const bool disablesOwner = owner && IsWindowEnabled(owner);
   if (disablesOwner) {
     EnableWindow(owner, FALSE);
     SetPropW(window, MODAL_OWNER, owner);
   }
-  pump.runUntilGone(window);
+  pump.runUntilGone(window, kind);
   if (disablesOwner) EnableWindow(owner, TRUE);
   if (owner && IsWindowVisible(owner)) {
     SetForegroundWindow(owner);

@@ -3,16 +3,35 @@
 //
 // Keys: Esc in the main window asks it to close (an open IME composition
 // turns the key into VK_PROCESSKEY, so it never gets here as Esc); in other
-// windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S, Ctrl+F and F3 are the main
-// window's keyboard commands, and so are copy and cut (Ctrl+C, Ctrl+Insert,
-// Ctrl+X, Shift+Delete), which the main window hands back to the control
-// with the focus unless that is the editor. Tab, mnemonics and Enter (the default button)
+// windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S,
+// Ctrl+F, F3, Ctrl+H, Ctrl+L and Ctrl+G are the main window's keyboard
+// commands, taken before the focused control sees the key (the rich edit
+// control would align the paragraph on Ctrl+L); they work only while the main
+// window takes input, so they always run from the main loop. So are copy and
+// cut (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete), which the main window hands
+// back to the control with the focus unless that is the editor. Tab, mnemonics
+// and Enter (the default button)
 // work in every window that asks for them with WS_EX_CONTROLPARENT.
 #pragma once
 
 #include <windows.h>
 
+#include <vector>
+
 namespace chengyu::win32 {
+
+// What a modal loop of ours waits for, innermost last: something that ends
+// only by the user's answer or its own time (a message box, the input box,
+// the saved notice), a window that Esc may close without loss, or the
+// system tracking the mouse for us (a pop-up menu, the window being moved or
+// sized), which ends when told to.
+enum class ModalKind { Box, Window, Tracking };
+
+struct ModalLevel {
+  HWND window;  // the modal window; for loops the system runs, the window
+                // that started them, or null
+  ModalKind kind;
+};
 
 class MessagePump {
  public:
@@ -29,19 +48,48 @@ class MessagePump {
 
   // Runs a modal window's messages until the window is gone. A quit message
   // that arrives meanwhile is posted again for the outer loop.
-  void runUntilGone(HWND window);
+  void runUntilGone(HWND window, ModalKind kind = ModalKind::Window);
+
+  // A modal loop the system runs for us (MessageBoxW, TrackPopupMenu, the
+  // move and size loop) is known to the pump for as long as this lives.
+  class Level {
+   public:
+    Level(MessagePump& pump, ModalLevel level);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    MessagePump& pump_;
+  };
+
+  // The innermost modal loop running; null while only the main loop runs.
+  const ModalLevel* innermost() const { return levels_.empty() ? nullptr : &levels_.back(); }
+
+  // Posts `message` to `window` once, as soon as the innermost modal loop
+  // has ended; its handler then runs from the loop outside that one.
+  void postWhenModalEnds(HWND window, UINT message, WPARAM w);
 
  private:
+  struct Posting {
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM w = 0;
+  };
+
   void dispatch(MSG& msg);
+  void leaveLevel();
 
   HWND main_ = nullptr;
   HACCEL keys_ = nullptr;
+  std::vector<ModalLevel> levels_;
+  Posting afterModal_;
 };
 
 // Opens `window` modally over `owner` (which may be null): the owner takes
 // no input until the window is gone, then gets its activation and focus
 // back. The window ends itself with endModal.
-void runModal(MessagePump& pump, HWND window, HWND owner);
+void runModal(MessagePump& pump, HWND window, HWND owner, ModalKind kind = ModalKind::Window);
 
 // Gives the owner its input back before destroying the modal window, so
 // that Windows hands the activation to the owner and not to another program.

@@ -33,6 +33,9 @@ class FakeLoginGate final : public LoginGate {
   std::vector<std::optional<std::string>> typed;  // one password per attempt
   // Runs after each wrong password, while the login window is still open.
   std::function<void()> afterWrongPassword;
+  // Runs as each login window opens, before anything is typed: a test may
+  // script that opening's passwords here.
+  std::function<void()> onOpen;
 
   int runs = 0;
   std::vector<FakeLoginView> attempts;  // as the check left them
@@ -45,6 +48,7 @@ class FakeLoginGate final : public LoginGate {
 
   bool run(const std::function<bool(LoginView&)>& check) override {
     ++runs;
+    if (onOpen) onOpen();
     for (const auto& password : typed) {
       attempts.emplace_back(password);
       if (check(attempts.back())) return true;

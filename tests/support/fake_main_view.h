@@ -151,6 +151,12 @@ class FakeMainView final : public MainView {
   }
   void stopClipboardTicks() override { clipboardTickMs.reset(); }
 
+  // Lock
+  int clientW = 750;
+  int clientH = 576;
+  int clientWidth() override { return clientW; }
+  int clientHeight() override { return clientH; }
+
  private:
   bool isDescendant(int index, int ancestor) const;
 };

@@ -706,6 +706,8 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setStatusText(std::string_view text) override { view_.setStatusText(text); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
+  int clientWidth() override { return view_.clientWidth(); }
+  int clientHeight() override { return view_.clientHeight(); }
 
  private:
   FakeMainView& view_;

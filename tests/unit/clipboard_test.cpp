@@ -164,6 +164,18 @@ TEST(Clipboard, AnEmptySelectionCopiesNothing) {
   }
 }
 
+// A lock empties the clipboard before its login shows.
+void lockAndExpectEmptiedBehindTheLogin(CopyingWindow& w, bool automatic) {
+  bool emptiedAtLogin = false;
+  w.login.onOpen = [&w, &emptiedAtLogin] { emptiedAtLogin = !w.clipboard.text.has_value(); };
+  if (automatic) {
+    w.app.onLockRequest(true, OpenModal::None);
+  } else {
+    w.app.onCommand(KEY_LOCK);
+  }
+  EXPECT_TRUE(emptiedAtLogin);
+}
+
 // Our copy still on the clipboard is emptied whenever the notes leave the
 // screen: the close, the end of the Windows session, the lock.
 TEST(Clipboard, TheCopyIsEmptiedAtExitAndLockWhileTheCountRuns) {
@@ -177,7 +189,8 @@ TEST(Clipboard, TheCopyIsEmptiedAtExitAndLockWhileTheCountRuns) {
          EXPECT_TRUE(w.app.onQueryEndSession());
          w.app.onEndSession(true);
        }},
-      {"lock", [](CopyingWindow& w) { w.app.forgetClipboard(); }},
+      {"Ctrl+L", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, false); }},
+      {"session lock", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, true); }},
   };
   for (const auto& road : ROADS) {
     SCOPED_TRACE(road.what);

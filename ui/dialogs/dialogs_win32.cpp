@@ -20,7 +20,7 @@ class SavedNotice final : public FormWindow {
             {.className = L"ChengyuSavedNotice", .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST, .takesInput = false}) {}
 
   void run(MessagePump& pump, HWND owner) {
-    if (create({}, nullptr)) runModal(pump, owner, SW_SHOWNOACTIVATE);
+    if (create({}, nullptr)) runModal(pump, owner, SW_SHOWNOACTIVATE, ModalKind::Box);
   }
 
  private:
@@ -56,7 +56,8 @@ class InputBox final : public FormWindow {
                                           .refocusFirst = true}) {}
 
   InputResult run(MessagePump& pump, HWND owner, std::string_view caption) {
-    if (create(caption, owner)) runModal(pump, owner);
+    // A box: what is being typed waits for its answer, never cut short.
+    if (create(caption, owner)) runModal(pump, owner, SW_SHOW, ModalKind::Box);
     return result_;
   }
 
@@ -86,6 +87,7 @@ Answer DialogsWin32::messageBox(std::string_view text, std::string_view caption,
   const HWND owner = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
   // The box takes the focus away; the control that had it gets it back.
   const HWND focus = GetFocus();
+  const MessagePump::Level level(pump_, {nullptr, ModalKind::Box});
   const int answer = MessageBoxW(owner, toWide(text).c_str(), toWide(caption).c_str(), style);
   if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
   switch (answer) {

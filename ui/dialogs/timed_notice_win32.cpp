@@ -113,6 +113,7 @@ int showTimedNotice(std::string_view text, UINT style, std::string_view title, H
 void DialogsWin32::showTimedNotice(std::string_view text) {
   // The box takes the focus away; the control that had it gets it back.
   const HWND focus = GetFocus();
+  const MessagePump::Level level(pump_, {nullptr, ModalKind::Box});
   win32::showTimedNotice(text);
   if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
 }

@@ -6,22 +6,30 @@
 
 namespace chengyu {
 
-bool checkLogin(MainContext& ctx, LoginView& login) {
+bool passwordMatches(MainContext& ctx, LoginView& login) {
   std::optional<std::string> typed = login.passwordText();
   const bool holdable = typed.has_value();
   ctx.state.enteredPassword = typed ? std::move(*typed) : std::string();
   if (typed) wipe(*typed);
-  if (!holdable || ctx.state.enteredPassword != ctx.state.password) return false;
+  return holdable && ctx.state.enteredPassword == ctx.state.password;
+}
+
+bool checkLogin(MainContext& ctx, LoginView& login) {
+  if (!passwordMatches(ctx, login)) return false;
   loadStoreRecord(ctx.state, ctx.files);
   ctx.view.setEditorText(ctx.state.defaultContent);
   // The editor now shows the notes of the tree's first item: leaving it saves them.
   ctx.state.currentCategory = texts::CATEGORY_ROOT;
+  liftLock(ctx, login);
+  return true;
+}
+
+void liftLock(MainContext& ctx, LoginView& login) {
   ctx.view.setEditorEnabled(true);
   ctx.view.setCoverVisible(false);
   ctx.view.activateWindow();
   ctx.view.focusEditor();
   login.closeLater();
-  return true;
 }
 
 }  // namespace chengyu

@@ -27,6 +27,14 @@ class LoginView {
 // Returns true when the password was right.
 bool checkLogin(MainContext& ctx, LoginView& login);
 
+// The first step of every login check: the typed password is kept in
+// AppState.enteredPassword and compared byte for byte.
+bool passwordMatches(MainContext& ctx, LoginView& login);
+
+// The last steps of a right password: the editor enabled, the cover hidden,
+// the window activated with the editor focused, the login window closing.
+void liftLock(MainContext& ctx, LoginView& login);
+
 // Opens the login window modally and returns when it is gone: true after a
 // right password, false when the user cancelled or closed it any other way.
 class LoginGate {

@@ -43,6 +43,7 @@ enum KeyId : int {
   KEY_FIND = 1042,
   KEY_FIND_NEXT = 1043,
   KEY_HISTORY = 1044,  // Ctrl+H
+  KEY_LOCK = 1045,      // Ctrl+L
   KEY_GENERATE = 1046,  // Ctrl+G
   KEY_COPY = 1047,     // Ctrl+C, Ctrl+Insert
   KEY_CUT = 1048,      // Ctrl+X, Shift+Delete

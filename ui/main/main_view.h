@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "lock_request.h"
+
 namespace chengyu {
 
 // A run of editor positions: [start, end).
@@ -99,6 +101,10 @@ class MainView {
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;
   virtual void stopClipboardTicks() = 0;
+
+  // Lock: the size of the window's client area, which the cover fills.
+  virtual int clientWidth() = 0;
+  virtual int clientHeight() = 0;
 };
 
 }  // namespace chengyu
@@ -136,6 +142,12 @@ class MainEvents {
   // The clipboard that forgets: a tick started by startClipboardTicks,
   // `elapsedMs` after the last one.
   virtual void onClipboardTick(int elapsedMs) = 0;
+
+  // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
+  // the session (true), delivered from whatever message loop runs, with
+  // `open` the innermost box or window of ours. Says what the window does
+  // next.
+  virtual LockStep onLockRequest(bool automatic, OpenModal open) = 0;
 };
 
 }  // namespace chengyu

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>  // FR_ search flags
 #include <richedit.h>
+#include <wtsapi32.h>
 
 #include <exception>
 
@@ -21,6 +22,17 @@ constexpr int TREE_TEXT_LIMIT = 1024;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
 constexpr UINT_PTR CLIPBOARD_TIMER = KEY_COPY;  // far from the small ids other timers take
+// Posted to lock, so that the lock runs from the loop that is running; w:
+// whether Windows asked for it (the session locked or disconnected).
+constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
+
+using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
+using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
+
+template <typename Function>
+Function boundIn(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
 
 LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
@@ -45,6 +57,7 @@ MainWindowWin32::~MainWindowWin32() {
   if (coverBrush_) DeleteObject(coverBrush_);
   if (richEdit_) FreeLibrary(richEdit_);
   if (categoryMenu_) DestroyMenu(categoryMenu_);
+  if (sessionLibrary_) FreeLibrary(sessionLibrary_);
 }
 
 bool MainWindowWin32::create(MainEvents& events) {
@@ -72,6 +85,18 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
     case WM_CTLCOLORSTATIC:
       return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+    case WM_WTSSESSION_CHANGE:
+      onSessionChange(w);
+      return 0;
+    case LOCK_REQUEST:
+      onLockRequest(w != 0);
+      return 0;
+    case WM_ENTERSIZEMOVE:
+      if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
+      return 0;
+    case WM_EXITSIZEMOVE:
+      moving_.reset();
+      return 0;
     default:
       return FormWindow::onMessage(message, w, l);
   }
@@ -89,7 +114,61 @@ void MainWindowWin32::onCreate() {
   for (const CommandSpec& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
+  watchSession();
   events_->onCreate();
+}
+
+// Windows tells the window when the session locks or disconnects. Where
+// wtsapi32.dll or its function is missing, or the registration is refused,
+// the notebook simply does not lock with the session.
+void MainWindowWin32::watchSession() {
+  sessionLibrary_ = loadSystemLibrary(L"wtsapi32.dll");
+  if (!sessionLibrary_) return;
+  const auto watch = boundIn<SessionNotificationFunction>(sessionLibrary_, "WTSRegisterSessionNotification");
+  if (watch && watch(window(), NOTIFY_FOR_THIS_SESSION)) return;
+  FreeLibrary(sessionLibrary_);
+  sessionLibrary_ = nullptr;
+}
+
+void MainWindowWin32::stopWatchingSession() {
+  if (!sessionLibrary_) return;
+  if (const auto stop = boundIn<SessionUnregisterFunction>(sessionLibrary_, "WTSUnRegisterSessionNotification")) {
+    stop(window());
+  }
+}
+
+void MainWindowWin32::onSessionChange(WPARAM change) {
+  if (change == WTS_SESSION_LOCK || change == WTS_CONSOLE_DISCONNECT || change == WTS_REMOTE_DISCONNECT) {
+    PostMessageW(window(), LOCK_REQUEST, TRUE, 0);
+  }
+}
+
+// Handled in whatever loop runs; the lock itself runs only when that is the
+// main one. Otherwise it is asked again once the innermost box or window is
+// gone, which a window that Esc closes (or a menu) is made to be at once.
+void MainWindowWin32::onLockRequest(bool automatic) {
+  const ModalLevel* level = pump_ ? pump_->innermost() : nullptr;
+  const OpenModal open = !level ? OpenModal::None : level->kind == ModalKind::Box ? OpenModal::Box : OpenModal::Window;
+  switch (events_->onLockRequest(automatic, open)) {
+    case LockStep::Done:
+      return;
+    case LockStep::WaitForAnswer:
+      pump_->postWhenModalEnds(window(), LOCK_REQUEST, automatic);
+      return;
+    case LockStep::CloseWindow:
+      pump_->postWhenModalEnds(window(), LOCK_REQUEST, automatic);
+      if (level->kind == ModalKind::Tracking) {
+        EndMenu();
+        SendMessageW(window(), WM_CANCELMODE, 0, 0);  // ends moving or sizing
+      } else {
+        PostMessageW(level->window, WM_COMMAND, IDCANCEL, 0);
+      }
+      return;
+    case LockStep::EndProgram:
+      // As a cancelled first login: no close handling, nothing saved.
+      DestroyWindow(window());
+      return;
+  }
 }
 
 void MainWindowWin32::onSizeMessage() {
@@ -98,7 +177,10 @@ void MainWindowWin32::onSizeMessage() {
   events_->onSize();
 }
 
-void MainWindowWin32::onDestroy() { PostQuitMessage(0); }
+void MainWindowWin32::onDestroy() {
+  stopWatchingSession();
+  PostQuitMessage(0);
+}
 
 void MainWindowWin32::onCommand(int id, int code) {
   // Buttons, menu items (code 0) and keyboard commands (code 1); the
@@ -153,8 +235,11 @@ void MainWindowWin32::showCategoryMenu() {
   if (TreeView_GetSelection(tree) != item) TreeView_SelectItem(tree, item);
   if (TreeView_GetSelection(tree) != item) return;
   const int offset = scale(3, controls().dpi());
+  std::optional<MessagePump::Level> level;
+  if (pump_) level.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
   const UINT command = static_cast<UINT>(TrackPopupMenu(categoryMenu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                         mouse.x + offset, mouse.y + offset, 0, window(), nullptr));
+  level.reset();
   if (command) events_->onCommand(static_cast<int>(command));
 }
 
@@ -506,6 +591,18 @@ void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
 
 void MainWindowWin32::deleteTreeItem(int index) {
   if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
+}
+
+int MainWindowWin32::clientWidth() {
+  RECT r{};
+  GetClientRect(window(), &r);
+  return unscale(r.right - r.left, controls().dpi());
+}
+
+int MainWindowWin32::clientHeight() {
+  RECT r{};
+  GetClientRect(window(), &r);
+  return unscale(r.bottom - r.top, controls().dpi());
 }
 
 void MainWindowWin32::setTreeHeight(int height) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "form_window_win32.h"
@@ -24,6 +25,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // Creates the window; its creation handler runs inside, once the controls
   // exist. The window is not shown yet.
   bool create(MainEvents& events);
+
+  // The loop the window's modal boxes run in: a lock asked for meanwhile
+  // waits for them, or closes them first.
+  void setMessagePump(MessagePump& pump) { pump_ = &pump; }
 
   // MainView
   void setCaption(std::string_view text) override;
@@ -60,6 +65,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setStatusText(std::string_view text) override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
+  int clientWidth() override;
+  int clientHeight() override;
 
  private:
   // FormWindow
@@ -77,6 +84,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void onIdleTimer();
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
+  void onSessionChange(WPARAM change);
+  void onLockRequest(bool automatic);
+  void watchSession();
+  void stopWatchingSession();
 
   void setUpTree();
   void setUpToolbar();
@@ -93,7 +104,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HBRUSH coverBrush_ = nullptr;
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
-  bool building_ = true;          // controls being made: no events for the handlers yet
+  MessagePump* pump_ = nullptr;
+  HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
+  std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
+  bool building_ = true;                      // controls being made: no events for the handlers yet
   int clipboardTickMs_ = 0;
 };
 

@@ -41,12 +41,16 @@ bool firstActivation(MainContext& ctx, LoginGate& login) {
   }
   if (!login.run([&ctx](LoginView& view) { return checkLogin(ctx, view); })) return false;
   fillCategoryTree(ctx);
-  ctx.view.setCaption(ctx.state.title.empty() ? std::string_view(texts::CAPTION_DEFAULT)
-                                              : std::string_view(ctx.state.title));
+  showWorkingCaption(ctx);
   ctx.view.activateWindow();
   ctx.view.focusEditor();
   ctx.view.focusSearchBox();
   return true;
+}
+
+void showWorkingCaption(MainContext& ctx) {
+  ctx.view.setCaption(ctx.state.title.empty() ? std::string_view(texts::CAPTION_DEFAULT)
+                                              : std::string_view(ctx.state.title));
 }
 
 }  // namespace chengyu

@@ -28,4 +28,7 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir);
 // cancelled; the program then ends without saving.
 bool firstActivation(MainContext& ctx, LoginGate& login);
 
+// The caption while the user works: the stored title, or the default one.
+void showWorkingCaption(MainContext& ctx);
+
 }  // namespace chengyu

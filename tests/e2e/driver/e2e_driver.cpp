@@ -424,6 +424,12 @@ void sysClose(Args args) { post(userWindow(args), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void closeWindow(Args args) { post(userWindow(args), WM_CLOSE, 0, 0); }
 
+// What Windows would send a window registered for session notifications;
+// under Wine the registration never delivers one. 7: the session locked.
+void sessionChange(Args args) {
+  post(anyWindow(args), WM_WTSSESSION_CHANGE, static_cast<WPARAM>(parseNumber(args[1], L"change")), 1);
+}
+
 // The text of a message box: its static control with text.
 std::wstring messageBoxText(HWND box) {
   HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID);
@@ -1076,6 +1082,8 @@ constexpr Command COMMANDS[] = {
     {L"list-lines", 2, 2, printListLines, L"WINDOW ID", L"print the list box's lines, one a line"},
     {L"list-selected", 2, 2, printListSelected, L"WINDOW ID", L"print the selected line's index, -1 none"},
     {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},
+    {L"session-change", 2, 2, sessionChange, L"WINDOW CHANGE",
+     L"post WM_WTSSESSION_CHANGE: 7 locked, 2 and 4 disconnected"},
 };
 
 void usage() {
