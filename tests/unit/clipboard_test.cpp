@@ -171,7 +171,7 @@ void lockAndExpectEmptiedBehindTheLogin(CopyingWindow& w, bool automatic) {
   if (automatic) {
     w.app.onLockRequest(true, OpenModal::None);
   } else {
-    w.app.onCommand(KEY_LOCK);
+    w.app.onCommand(main_form::KEY_LOCK);
   }
   EXPECT_TRUE(emptiedAtLogin);
 }
