@@ -64,7 +64,9 @@ void MainWindowHandlers::onCommand(int id) {
     case MENU_HISTORY:
     case KEY_HISTORY:
       // Earlier notes are for the user who has logged in.
-      if (unlocked_) openHistoryWindow(ctx_);
+      if (unlocked_) {
+        openHistoryWindow(ctx_, [this](std::u16string& text) { clipboardWatch_.copyText(ctx_, clipboard_, text); });
+      }
       return;
     case KEY_LOCK:
       onLockRequest(false, OpenModal::None);

@@ -90,7 +90,10 @@ class FakeHistoryView final : public HistoryView {
   FakeHistoryView() = default;
   FakeHistoryView(const FakeHistoryView&) = default;
   FakeHistoryView& operator=(const FakeHistoryView&) = delete;
-  ~FakeHistoryView() override { wipe(preview); }
+  ~FakeHistoryView() override {
+    wipe(preview);
+    wipe(previewSelected);
+  }
 
   std::vector<std::string> lines;
   int selected = -1;
@@ -98,6 +101,7 @@ class FakeHistoryView final : public HistoryView {
   std::string hint;
   bool restoreEnabled = true;
   bool closed = false;
+  std::u16string previewSelected;  // what the user selected in the preview
 
   void setVersionLines(const std::vector<std::string>& shown) override {
     lines = shown;
@@ -110,6 +114,7 @@ class FakeHistoryView final : public HistoryView {
     preview.assign(notes);
   }
   void setHintText(std::string_view text) override { hint.assign(text); }
+  std::u16string previewSelection() override { return previewSelected; }
   void setRestoreEnabled(bool enabled) override { restoreEnabled = enabled; }
   void closeWindow() override { closed = true; }
 };

@@ -213,5 +213,28 @@ TEST(Clipboard, AFailedCloseThatKeepsTheWindowKeepsTheCount) {
   EXPECT_TRUE(w.counting());
 }
 
+// Notes shown in the history window's preview are the notes too: its copy
+// takes the same road, marked private and forgotten after 30 s.
+TEST(Clipboard, TheHistoryPreviewCopiesThroughTheClipboardThatForgets) {
+  CopyingWindow w;
+  w.clipboard.copiedElsewhere(u"theirs");
+  w.dialogs.historyUser.push_back([](HistorySession& session) {
+    session.window.previewSelected = PASSWORD_TEXT;
+    session.events.onCopy(session.window);
+  });
+  w.app.onCommand(main_form::KEY_HISTORY);
+  EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
+  EXPECT_TRUE(w.clipboard.privateMarks);
+  EXPECT_TRUE(w.counting());
+  w.seconds(30);
+  EXPECT_EQ(w.clipboard.text, std::nullopt);
+
+  // Nothing selected in the preview: the clipboard keeps what it holds.
+  w.clipboard.copiedElsewhere(u"theirs");
+  w.dialogs.historyUser.push_back([](HistorySession& session) { session.events.onCopy(session.window); });
+  w.app.onCommand(main_form::KEY_HISTORY);
+  EXPECT_EQ(w.clipboard.text, u"theirs");
+}
+
 }  // namespace
 }  // namespace chengyu::testing

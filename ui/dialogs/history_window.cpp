@@ -4,6 +4,7 @@
 #include "history.h"
 #include "save_command.h"
 #include "texts.h"
+#include "wipe.h"
 
 namespace chengyu {
 namespace {
@@ -13,8 +14,9 @@ constexpr std::string_view COLUMN_GAP = "  ";
 
 class HistoryHandlers final : public HistoryEvents {
  public:
-  HistoryHandlers(MainContext& ctx, std::string name)
+  HistoryHandlers(MainContext& ctx, std::string name, const PrivateCopy& copy)
       : ctx_(ctx),
+        copy_(copy),
         source_(historySourceOf(ctx.state, name)),
         // Notes shown read-only are never saved (a damaged file is never
         // written over): what a restore put into the editor would be lost.
@@ -53,6 +55,12 @@ class HistoryHandlers final : public HistoryEvents {
     view.closeWindow();
   }
 
+  void onCopy(HistoryView& view) override {
+    std::u16string text = view.previewSelection();
+    if (!text.empty()) copy_(text);
+    wipe(text);
+  }
+
   bool restored() const { return restored_; }
 
  private:
@@ -77,6 +85,7 @@ class HistoryHandlers final : public HistoryEvents {
   }
 
   MainContext& ctx_;
+  const PrivateCopy& copy_;
   const HistorySource source_;
   const bool readOnly_;
   std::vector<HistoryEntry> entries_;
@@ -106,8 +115,8 @@ HistorySource historySourceOf(const AppState& state, std::string_view name) {
   return {true, categoryHistoryFolder(state.backupDir, name), HistoryKind::CategoryFile};
 }
 
-void openHistoryWindow(MainContext& ctx) {
-  HistoryHandlers handlers(ctx, ctx.view.treeItemText(ctx.view.treeCurrentItem()));
+void openHistoryWindow(MainContext& ctx, const PrivateCopy& copy) {
+  HistoryHandlers handlers(ctx, ctx.view.treeItemText(ctx.view.treeCurrentItem()), copy);
   ctx.dialogs.showHistoryWindow(handlers);
   // Once the window is gone, so that the focus it gives back to where it was
   // does not follow: the user goes on from the notes restored.

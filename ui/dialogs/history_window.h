@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ class HistoryView {
   virtual void setPreviewText(std::string_view notes) = 0;
   // 标签1_说明: why a version cannot be restored, or what a restore does.
   virtual void setHintText(std::string_view text) = 0;
+  // The preview's selected text as UTF-16 (CR LF line breaks); the caller
+  // wipes it.
+  virtual std::u16string previewSelection() = 0;
   // 按钮1_恢复
   virtual void setRestoreEnabled(bool enabled) = 0;
   // Ends the window once the running event has returned; the preview is
@@ -49,6 +53,8 @@ class HistoryEvents {
   virtual void onSelectionChanged(HistoryView& view) = 0;
   // A click of 按钮1_恢复, or Enter, which presses it even while disabled.
   virtual void onRestore(HistoryView& view) = 0;
+  // The preview's selection is to be copied (Ctrl+C, Ctrl+Insert, its menu).
+  virtual void onCopy(HistoryView& view) = 0;
 };
 
 // A size as the list shows it: the bytes with a comma every three digits
@@ -68,9 +74,14 @@ struct HistorySource {
 };
 HistorySource historySourceOf(const AppState& state, std::string_view name);
 
+// Puts text of the notes on the clipboard as the editor's copy does (marked
+// private, forgotten after a while), and wipes it.
+using PrivateCopy = std::function<void(std::u16string& text)>;
+
 // The tree's menu item 历史版本(&H) and Ctrl+H: opens the window modally for
 // the tree's current item and returns when it is gone, with the keyboard
-// focus in the editor after a restore.
-void openHistoryWindow(MainContext& ctx);
+// focus in the editor after a restore. What the preview copies goes through
+// `copy`.
+void openHistoryWindow(MainContext& ctx, const PrivateCopy& copy);
 
 }  // namespace chengyu

@@ -1,5 +1,10 @@
 // The history window on Win32: HistoryView over the controls of its form.
 // Win32 code only.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
 #include "dialogs_win32.h"
 #include "form_window_win32.h"
 #include "history_form.h"
@@ -73,14 +78,38 @@ class HistoryWindow final : public FormWindow, public HistoryView {
   }
 
   void setHintText(std::string_view text) override { setWindowTextGbk(control(history_form::HINT), text); }
+
+  std::u16string previewSelection() override {
+    const HWND preview = control(history_form::PREVIEW);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(preview, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(preview)) + 1, L'\0');
+    all.resize(static_cast<std::size_t>(GetWindowTextW(preview, all.data(), static_cast<int>(all.size()))));
+    std::u16string selected;
+    if (start < end && end <= all.size()) selected.assign(all.begin() + start, all.begin() + end);
+    SecureZeroMemory(all.data(), all.size() * sizeof(wchar_t));
+    return selected;
+  }
   void setRestoreEnabled(bool enabled) override { EnableWindow(control(history_form::RESTORE), enabled); }
   void closeWindow() override { endModalLater(); }
 
  private:
   void onCreate() override {
+    const HWND preview = control(history_form::PREVIEW);
     // Notes longer than an edit box takes by default still show whole.
-    SendMessageW(control(history_form::PREVIEW), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(preview, EM_SETLIMITTEXT, 0, 0);
+    // Every copy of the edit box (Ctrl+C, Ctrl+Insert, its menu) comes as
+    // WM_COPY: it goes through the program's clipboard instead.
+    SetWindowSubclass(preview, copyThroughEvents, 1, reinterpret_cast<DWORD_PTR>(this));
     events_.onCreate(*this);
+  }
+
+  static LRESULT CALLBACK copyThroughEvents(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self) {
+    if (message != WM_COPY) return DefSubclassProc(box, message, w, l);
+    auto* window = reinterpret_cast<HistoryWindow*>(self);
+    window->events_.onCopy(*window);
+    return 0;
   }
 
   void onCommand(int id, int code) override {
@@ -90,7 +119,11 @@ class HistoryWindow final : public FormWindow, public HistoryView {
     if (id == CLOSE && code == BN_CLICKED) onClose();
   }
 
-  void onDestroy() override { wipeEditBox(control(history_form::PREVIEW)); }
+  void onDestroy() override {
+    const HWND preview = control(history_form::PREVIEW);
+    RemoveWindowSubclass(preview, copyThroughEvents, 1);
+    wipeEditBox(preview);
+  }
 
   LRESULT onMessage(UINT message, WPARAM w, LPARAM l) override {
     if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(l) != control(history_form::PREVIEW)) {

@@ -12,19 +12,23 @@ void ClipboardWatch::copySelection(MainContext& ctx, Clipboard& clipboard, bool 
   // editor's own cut would not.
   if (cut && ctx.state.readOnlyReason != ReadOnlyNotes::No) return;
   std::u16string text = ctx.view.editorSelection();
-  if (text.empty()) return;
+  // Nothing was copied when it fails, so a cut must not take the text away.
+  if (copyText(ctx, clipboard, text) && cut) ctx.view.replaceEditorSelection("");
+}
+
+bool ClipboardWatch::copyText(MainContext& ctx, Clipboard& clipboard, std::u16string& text) {
+  if (text.empty()) return false;
   const std::optional<std::uint32_t> sequence = clipboard.putPrivateText(text);
   wipe(text);
   if (!sequence) {
-    // Nothing was copied, so a cut must not take the text away either.
     ctx.dialogs.messageBox(texts::CLIPBOARD_BUSY, texts::NOTICE_CAPTION, BoxKind::Information);
-    return;
+    return false;
   }
-  if (cut) ctx.view.replaceEditorSelection("");
   ours_ = sequence;
   elapsedMs_ = 0;
   ctx.view.setStatusText(texts::CLIPBOARD_COPIED);
   ctx.view.startClipboardTicks(TICK_MS);
+  return true;
 }
 
 void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, int elapsedMs) {

@@ -26,6 +26,11 @@ class ClipboardWatch {
   // does nothing in read-only notes. Each copy starts the count afresh.
   void copySelection(MainContext& ctx, Clipboard& clipboard, bool cut);
 
+  // Puts `text` (notes shown elsewhere, as the history window's preview)
+  // on the clipboard the same way, and wipes it. True when copied; a busy
+  // clipboard is told to the user.
+  bool copyText(MainContext& ctx, Clipboard& clipboard, std::u16string& text);
+
   // A tick of the window's clipboard timer, `elapsedMs` after the last one
   // (or after the copy). A clipboard held open by another program at the
   // end of the count is tried again at the next tick.

@@ -6,7 +6,8 @@
 # user saves. A Damaged_ file in bak is listed "无法读取" and cannot be
 # restored. A category lists the copies in its own history folder (opened
 # from the tree's menu), and one restored there is saved into its file; a
-# category whose own file is damaged shows its copies but restores none.
+# category whose own file is damaged shows its copies but restores none; a
+# copy from the preview is marked private and forgotten as the editor's is.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
@@ -171,6 +172,17 @@ expect_eq "the restore button" 0 "$(drv enabled $HISTORY $RESTORE)"
 expect_eq "the hint" '这个分类的文件无法读取，不能在这里恢复。可以从右边复制内容；或者先删除这个分类（它的文件会移到 bak 文件夹），再添加同名分类，然后恢复。' \
   "$(drv get-text $HISTORY $HINT)"
 screenshot history-read-only $HISTORY >/dev/null
+
+step "a copy from the preview goes through the clipboard that forgets"
+drv copy-text theirs
+drv select $HISTORY $PREVIEW 0 4
+drv key-with ctrl $HISTORY $PREVIEW C
+for _ in $(seq 50); do [ "$(drv clipboard)" != "text theirs" ] && break; sleep 0.1; done
+expect_eq "the clipboard" "ExcludeClipboardContentFromMonitorProcessing 00000000
+CanIncludeInClipboardHistory 00000000
+CanUploadToCloudClipboard 00000000
+text 银行笔记" "$(drv clipboard)"
+expect_eq "the status bar" '已复制，30 秒后清除剪贴板' "$(drv status-text "$MAIN" 状态条1)"
 drv key $HISTORY $LIST ESCAPE
 drv wait-gone $HISTORY >/dev/null
 expect_eq "the editor" "" "$(editor)"
@@ -178,3 +190,4 @@ expect_eq "银行.dll" "not sealed" "$(cat "$INC/银行.dll")"
 
 drv key "$MAIN" $EDITOR ESCAPE
 expect_exit 0
+expect_eq "the clipboard after the exit" empty "$(drv clipboard)"
