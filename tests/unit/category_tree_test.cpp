@@ -611,6 +611,7 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
   w.app.onCommand(main_form::MENU_DELETE);
 
   // 请问是否要删除分类 [生活] 不可恢复。 captioned 确认？
+  std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
   EXPECT_EQ(w.dialogs.boxes,
             (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
                                    "] \xB2\xBB\xBF\xC9\xBB\xD6\xB8\xB4\xA1\xA3",
