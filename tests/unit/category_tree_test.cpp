@@ -662,12 +662,14 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
 
   w.app.onCommand(main_form::MENU_DELETE);
 
-  // 请问是否要删除分类 [生活] 不可恢复。 captioned 确认？
-  std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
-  EXPECT_EQ(w.dialogs.boxes,
-            (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
-                                   "] \xB2\xBB\xBF\xC9\xBB\xD6\xB8\xB4\xA1\xA3",
-                               "\xC8\xB7\xC8\xCF\xA3\xBF", BoxKind::Question}}));
+  // 请问是否要删除分类 [生活]？删除后，添加同名分类即可从历史版本中恢复。
+  // captioned 确认？
+  EXPECT_EQ(
+      w.dialogs.boxes,
+      (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
+                             "]\xA3\xBF\xC9\xBE\xB3\xFD\xBA\xF3\xA3\xAC\xCC\xED\xBC\xD3\xCD\xAC\xC3\xFB\xB7\xD6\xC0\xE0"
+                             "\xBC\xB4\xBF\xC9\xB4\xD3\xC0\xFA\xCA\xB7\xB0\xE6\xB1\xBE\xD6\xD0\xBB\xD6\xB8\xB4\xA1\xA3",
+                         "\xC8\xB7\xC8\xCF\xA3\xBF", BoxKind::Question}}));
   EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
   EXPECT_EQ(w.view.currentItem, 3);
   EXPECT_EQ(w.view.editor, "typed, not saved");
@@ -693,10 +695,10 @@ TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemKeepsItsHisto
     ASSERT_TRUE(w.view.userSelects(c.item));
     w.view.editor = "typed, not saved";
     Files expected = w.files.files;
-    expected.erase(fileOf(name));
-    w.dialogs.answers = {Answer::Yes};
     // The file as it was goes into the history folder, which stays.
     if (c.saved) expected[categoryHistoryFolder(BAK, name) + "\\Save_20240305_070809"] = expected.at(fileOf(name));
+    expected.erase(fileOf(name));
+    w.dialogs.answers = {Answer::Yes};
 
     w.app.onCommand(main_form::MENU_DELETE);
 
@@ -769,9 +771,9 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
   ASSERT_TRUE(w.view.userSelects(3));
   w.view.editor = "typed, not saved";
   Files expected = w.files.files;
+  expected[categoryHistoryFolder(BAK, LIFE) + "\\Save_20240305_070809"] = expected.at(fileOf(LIFE));
   expected.erase(fileOf(LIFE));
   expected.erase(CONFIG);
-  expected[categoryHistoryFolder(BAK, LIFE) + "\\Save_20240305_070809"] = expected.at(fileOf(LIFE));
   w.dialogs.answers = {Answer::Yes};
   TreeAskingBeforeDeleting tree(w.view, w.app);
   MainContext ctx{w.state, w.files, w.clock, tree, w.dialogs};
@@ -867,8 +869,6 @@ TEST(CategoryHistory, CopiesOfOneSecondGetSuffixesAndACategoryNeverSavedGetsNone
     w.app.onCommand(main_form::TOOL_SAVE);
     written.push_back(w.files.files.at(fileOf(WORK)));
   }
-}
-
   EXPECT_EQ(historyOf(w, WORK),
             (Files{{STAMPED, written[0]}, {STAMPED + "_02", written[1]}, {"Save_20240305_070810", written[2]}}));
   EXPECT_EQ(w.dialogs.savedNotices, 4);
@@ -1019,6 +1019,8 @@ TEST(CategoryHistory, ADeletedCategoryAddedAgainFindsItsHistory) {
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history.at("Save_20240305_070810"), lastSaved);
   EXPECT_EQ(unseal(history.at("Save_20240305_070810"), KEY), "work, last saved");
+}
+
 // ---- Across runs
 
 // ---- Files that cannot be read, names that are no file of their own
