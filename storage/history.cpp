@@ -75,6 +75,17 @@ HistoryCopy keepCategoryHistory(FileSystem& files, Clock& clock, const std::stri
   return kept == MoveStatus::Moved ? HistoryCopy::Kept : HistoryCopy::NotKept;
 }
 
+HistoryCopy moveIntoCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
+                                    std::string_view backupDir, std::string_view name) {
+  const MoveStatus moved =
+      moveIntoBackup(files, clock, filePath, categoryHistoryFolder(backupDir, name), SNAPSHOT_PREFIX);
+  if (moved == MoveStatus::Moved) return HistoryCopy::Kept;
+  if (moved == MoveStatus::SourceMissing) return HistoryCopy::NoFile;
+  const HistoryCopy copied = keepCategoryHistory(files, clock, filePath, backupDir, name);
+  if (copied != HistoryCopy::Kept) return copied;
+  return removeFileWhenFree(files, filePath) == FileStatus::Ok ? HistoryCopy::Kept : HistoryCopy::NotKept;
+}
+
 std::size_t moveCategoryHistory(FileSystem& files, std::string_view backupDir, std::string_view oldName,
                                 std::string_view newName) {
   if (files.sameFileName(oldName, newName)) return 0;

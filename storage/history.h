@@ -58,6 +58,15 @@ enum class HistoryCopy {
 HistoryCopy keepCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
                                 std::string_view backupDir, std::string_view name);
 
+// Takes the category file at `filePath` out of its place into the history
+// folder of `name` as Save_<stamp>, when the category is deleted: moved in
+// one step, which needs no room on the disk, or, where it cannot be moved
+// (another volume), copied and then removed. Kept: the file is in the
+// history and gone from its place; NoFile: there was none; NotKept: it is
+// still where it was (a history copy may have been made all the same).
+HistoryCopy moveIntoCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
+                                    std::string_view backupDir, std::string_view name);
+
 // Moves every file of the history folder of `oldName` into that of
 // `newName` (made if missing), never replacing a file: a name taken there
 // goes under the next free suffix of its second ("_02" to "_99") after its

@@ -795,7 +795,7 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     bool removalsFail;
   } cases[] = {
       {"the registry cannot be written", 1, false},
-      {"the file cannot be deleted", 0, true},
+      {"the file can be neither moved nor deleted", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -807,6 +807,7 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     FailingDisk disk(w.files);
     disk.failingWrite = c.failingWrite;
     disk.removalsFail = c.removalsFail;
+    disk.movesFail = c.removalsFail;
     w.dialogs.answers = {Answer::Yes};
     MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
 
@@ -818,15 +819,19 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     EXPECT_EQ(w.view.currentItem, 2);
     EXPECT_EQ(w.view.editor, "typed, not saved");
     EXPECT_EQ(w.state.currentCategory, WORK);
-    // The registry's order included; a copy taken before a delete that then
-    // failed is one more version in the history, no harm.
-    EXPECT_EQ(besidesHistory(w.files.files), before);
+    EXPECT_EQ(w.files.files, before);  // the registry's order included
   }
 }
 
 // ---- History
 
 const std::string STAMPED = "Save_20240305_070809";  // a copy taken at the fixed clock's second
+
+void takeEveryNameOfTheSecond(TestedMainWindow& w, const std::string& name) {
+  for (int n = 1; n <= MOST_COPIES_A_SECOND; ++n) {
+    w.files.files[categoryHistoryFolder(BAK, name) + "\\" + backupName("Save_", "20240305_070809", n)] = "taken";
+  }
+}
 
 TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
   const struct {
@@ -874,7 +879,7 @@ TEST(CategoryHistory, CopiesOfOneSecondGetSuffixesAndACategoryNeverSavedGetsNone
   EXPECT_EQ(w.dialogs.savedNotices, 4);
 }
 
-TEST(CategoryHistory, ACopyThatCannotBeMadeNeitherStopsNorSpoilsTheSaveOrTheDelete) {
+TEST(CategoryHistory, ACopyThatCannotBeMadeNeverStopsASave) {
   const struct {
     const char* why;
     std::function<void(TestedMainWindow&)> spoil;
@@ -889,12 +894,7 @@ TEST(CategoryHistory, ACopyThatCannotBeMadeNeitherStopsNorSpoilsTheSaveOrTheDele
          w.files.failOn = "\\Save_.~tmp";
          w.files.failCreate = true;
        }},
-      {"every name of this second is taken",
-       [](TestedMainWindow& w) {
-         for (int n = 1; n <= 99; ++n) {
-           w.files.files[categoryHistoryFolder(BAK, WORK) + "\\" + backupName("Save_", "20240305_070809", n)] = "x";
-         }
-       }},
+      {"every name of this second is taken", [](TestedMainWindow& w) { takeEveryNameOfTheSecond(w, WORK); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -912,12 +912,45 @@ TEST(CategoryHistory, ACopyThatCannotBeMadeNeitherStopsNorSpoilsTheSaveOrTheDele
     EXPECT_EQ(notesOf(w, WORK), "work, edited");
     EXPECT_EQ(historyOf(w, WORK), historyBefore);
     EXPECT_FALSE(w.files.files.count(categoryHistoryFolder(BAK, WORK) + "\\Save_.~tmp"));
+  }
+}
 
+// The question promises the deleted notes back: the file moves into the
+// history, which needs no room on a full disk, and a file that cannot be
+// kept there at all is not deleted.
+TEST(CategoryHistory, ADeletedFileGoesIntoTheHistoryOrTheDeleteFails) {
+  {
+    SCOPED_TRACE("no room for a copy");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    const std::string onDisk = w.files.files.at(fileOf(WORK));
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.files.failOn = "\\Save_.~tmp";  // no copy could be written there
+    w.files.shortWriteAfter = 0;
     w.dialogs.answers = {Answer::Yes};
+
     w.app.onCommand(main_form::MENU_DELETE);
-    EXPECT_EQ(listed(w), Names{LIFE});
+
+    EXPECT_EQ(w.dialogs.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(w.view.treeTexts(), treeOf({LIFE}));
     EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
-    EXPECT_EQ(historyOf(w, WORK), historyBefore);
+    EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
+  }
+  {
+    SCOPED_TRACE("every name of this second taken");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    takeEveryNameOfTheSecond(w, WORK);
+    const Files before = w.files.files;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+    EXPECT_EQ(w.files.files, before);  // the registry's order included
   }
 }
 

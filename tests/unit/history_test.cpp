@@ -88,6 +88,63 @@ TEST(KeepCategoryHistory, SaysWhenNoCopyWasMadeAndLeavesNothingBehind) {
   }
 }
 
+TEST(MoveIntoCategoryHistory, TakesTheFileOutOfItsPlaceOrLeavesItThere) {
+  const struct {
+    const char* what;
+    void (*spoil)(MemoryFileSystem&);
+    HistoryCopy answer;
+    bool stays;  // the file is still at its place
+    Files history;
+  } cases[] = {
+      {"moved", [](MemoryFileSystem&) {}, HistoryCopy::Kept, false, {{STAMPED + "_02", "notes"}}},
+      {"moved on a full disk",
+       [](MemoryFileSystem& f) { f.shortWriteAfter = 0; },
+       HistoryCopy::Kept,
+       false,
+       {{STAMPED + "_02", "notes"}}},
+      {"no file", [](MemoryFileSystem& f) { f.files.erase(FILE_PATH); }, HistoryCopy::NoFile, false, {}},
+      {"it cannot move (another volume): copied, then removed",
+       [](MemoryFileSystem& f) {
+         f.failOn = "a.dll";
+         f.moveBusyTimes = 1000;
+       },
+       HistoryCopy::Kept,
+       false,
+       {{STAMPED + "_02", "notes"}}},
+      {"copied, but it cannot be removed",
+       [](MemoryFileSystem& f) {
+         f.failOn = "a.dll";
+         f.moveBusyTimes = 1000;
+         f.removeBusyTimes = 1000;
+       },
+       HistoryCopy::NotKept,
+       true,
+       {{STAMPED + "_02", "notes"}}},
+      {"neither moved nor copied",
+       [](MemoryFileSystem& f) {
+         f.moveBusyTimes = 1000;  // every path
+       },
+       HistoryCopy::NotKept,
+       true,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    FixedClock clock;
+    files.files[FILE_PATH] = "notes";
+    files.files[in("a", STAMPED)] = "older";
+    c.spoil(files);
+
+    EXPECT_EQ(moveIntoCategoryHistory(files, clock, FILE_PATH, BAK, "a"), c.answer);
+
+    EXPECT_EQ(files.files.count(FILE_PATH), c.stays ? 1u : 0u);
+    Files history = c.history;
+    history.emplace(STAMPED, "older");
+    EXPECT_EQ(historyOf(files, "a"), history);
+  }
+}
+
 TEST(MoveCategoryHistory, MovesEveryFileAndPutsATakenNameAfterItsOwnInItsSecond) {
   const struct {
     const char* what;

@@ -236,18 +236,19 @@ void renameCategory(MainContext& ctx) {
 
 namespace {
 
-// The file of a category being deleted goes, after a copy into its history
-// folder (which stays, so that the category can be brought back), unless it
-// could not be read: then it is moved into the backup folder as
-// Damaged_<stamp>, since nothing else holds what it may still hold. A listed
-// name that is no file of its own has no file to touch, and a file another
-// item still uses stays, with its history.
+// The file of a category being deleted goes into its history folder (which
+// stays, so that the category can be brought back, as the question
+// promised), or, when it could not be read, into the backup folder as
+// Damaged_<stamp>, since nothing else holds what it may still hold. Either
+// way a file that cannot be kept is not deleted. A listed name that is no
+// file of its own has no file to touch, and a file another item still uses
+// stays, with its history.
 bool removeCategoryFile(MainContext& ctx, int item, std::string_view name) {
   if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return true;
   const std::string inc = incFolderOf(ctx.state);
   if (loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
-    (void)keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
-    return deleteCategoryFile(ctx.files, inc, name);
+    return moveIntoCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(),
+                                   name) != HistoryCopy::NotKept;
   }
   const MoveStatus kept =
       moveIntoBackup(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), DAMAGED_PREFIX);
