@@ -63,6 +63,7 @@ step "deleting asks, saying the category can be brought back; its history stays 
 menu_on 2 $DELETE
 expect_eq "the question" "请问是否要删除分类 [工作]？删除后，添加同名分类即可从历史版本中恢复。" \
   "$(drv message-box 确认？)"
+screenshot delete-question 确认？ >/dev/null
 drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 for _ in $(seq 50); do [ "$(drv tree-items "$MAIN" $TREE | wc -l)" = 3 ] && break; sleep 0.1; done
