@@ -1,6 +1,7 @@
 #include "state_storage.h"
 
 #include "atomic_file.h"
+#include "history.h"
 #include "snapshots.h"
 #include "wipe.h"
 
@@ -44,6 +45,7 @@ std::string incFolderOf(const AppState& state) {
 void removeLeftoverTemporaryFiles(const AppState& state, FileSystem& files) {
   removeLeftoverTemporaryFiles(files, incFolderOf(state));
   removeLeftoverTemporaryFiles(files, state.backupDir.str());
+  removeLeftoverHistoryTemporaryFiles(files, state.backupDir.str());
 }
 
 std::vector<std::string> listCategories(const AppState& state, FileSystem& files) {

@@ -38,7 +38,7 @@ std::string currentHourText(Clock& clock);
 std::string incFolderOf(const AppState& state);
 
 // Removes temporary files that a crash in the middle of a save left in the
-// data and backup folders.
+// data and backup folders and in the categories' history folders.
 void removeLeftoverTemporaryFiles(const AppState& state, FileSystem& files);
 
 std::vector<std::string> listCategories(const AppState& state, FileSystem& files);

@@ -78,6 +78,8 @@ class FileSystem {
   virtual bool makeFolders(const std::string& path) = 0;
   // The names (not paths) of the files directly inside `folder`.
   virtual std::vector<std::string> listFiles(const std::string& folder) = 0;
+  // The names of the folders directly inside `folder`, without "." and "..".
+  virtual std::vector<std::string> listFolders(const std::string& folder) = 0;
   // Waits before a busy file is tried again.
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // True when the two file names name the same file here: Windows ignores

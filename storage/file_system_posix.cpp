@@ -77,6 +77,22 @@ class PosixOutputFile final : public OutputFile {
   int fd_;
 };
 
+// The names in `folder` of the entries of one file type (S_IFREG, S_IFDIR).
+std::vector<std::string> listEntries(const std::string& folder, mode_t type) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(toPosixPath(folder).c_str());
+  if (!dir) return names;
+  const std::string prefix = toPosixPath(folder) + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat info {};
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (::stat((prefix + name).c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   ReadResult readFile(const std::string& path) override {
@@ -151,21 +167,11 @@ class PosixFileSystem final : public FileSystem {
     return ::stat(posix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
-  std::vector<std::string> listFiles(const std::string& folder) override {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(toPosixPath(folder).c_str());
-    if (!dir) return names;
-    const std::string prefix = toPosixPath(folder) + "/";
-    while (const dirent* entry = ::readdir(dir)) {
-      struct stat info {};
-      const std::string name = entry->d_name;
-      if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-  }
+  std::vector<std::string> listFiles(const std::string& folder) override { return listEntries(folder, S_IFREG); }
+  std::vector<std::string> listFolders(const std::string& folder) override { return listEntries(folder, S_IFDIR); }
 
   void pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+
   // The native build stands in for Windows: ASCII letters in either case.
   bool sameFileName(std::string_view a, std::string_view b) override { return equalIgnoringAsciiCase(a, b); }
 };

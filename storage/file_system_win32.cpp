@@ -1,6 +1,8 @@
 // The files port on Windows: W functions on paths converted from GBK.
 #include <windows.h>
 
+#include <cwchar>
+
 #include "file_system.h"
 #include "gbk_win32.h"
 #include "wipe.h"
@@ -65,6 +67,28 @@ class Win32OutputFile final : public OutputFile {
  private:
   HandleGuard handle_;
 };
+
+// The names in `folder` of its files, or of its folders. A folder that
+// links elsewhere (a junction, a symbolic link) is none of ours to list.
+std::vector<std::string> listEntries(const std::string& folder, bool folders) {
+  std::vector<std::string> names;
+  const auto pattern = widenGbk(folder + "\\*");
+  if (!pattern) return names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(pattern->c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const bool isFolderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolderEntry != folders) continue;
+    if (folders && ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                    std::wcscmp(entry.cFileName, L".") == 0 || std::wcscmp(entry.cFileName, L"..") == 0)) {
+      continue;
+    }
+    if (auto name = narrowToGbk(entry.cFileName)) names.push_back(std::move(*name));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -163,20 +187,8 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  std::vector<std::string> listFiles(const std::string& folder) override {
-    std::vector<std::string> names;
-    const auto pattern = widenGbk(folder + "\\*");
-    if (!pattern) return names;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(pattern->c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      if (auto name = narrowToGbk(entry.cFileName)) names.push_back(std::move(*name));
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return names;
-  }
+  std::vector<std::string> listFiles(const std::string& folder) override { return listEntries(folder, false); }
+  std::vector<std::string> listFolders(const std::string& folder) override { return listEntries(folder, true); }
 
   void pause(std::chrono::milliseconds duration) override { Sleep(static_cast<DWORD>(duration.count())); }
 

@@ -7,8 +7,6 @@
 namespace chengyu {
 namespace {
 
-constexpr int MOST_COPIES_A_SECOND = 99;
-
 // Tries `place` on each name of this second in turn until one is free.
 template <typename Place>
 MoveStatus placeUnderFreeName(Clock& clock, const std::string& backupDir, std::string_view prefix, Place place) {

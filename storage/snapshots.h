@@ -16,6 +16,8 @@ namespace chengyu {
 
 inline constexpr std::string_view SNAPSHOT_PREFIX = "Save_";
 inline constexpr std::string_view DAMAGED_PREFIX = "Damaged_";
+// Copies of one second are numbered 1 (no suffix) to this.
+inline constexpr int MOST_COPIES_A_SECOND = 99;
 
 // The local time as "%d%02d%02d_%02d%02d%02d": 20240305_070809.
 std::string FormatTimeStamp(Clock& clock);

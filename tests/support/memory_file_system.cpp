@@ -111,4 +111,21 @@ std::vector<std::string> MemoryFileSystem::listFiles(const std::string& folder) 
   return names;
 }
 
+std::vector<std::string> MemoryFileSystem::listFolders(const std::string& folder) {
+  std::set<std::string> names;
+  const std::string prefix = folder + "\\";
+  auto take = [&](const std::string& path) {
+    if (!path.starts_with(prefix)) return;
+    const std::size_t end = path.find('\\', prefix.size());
+    if (end == std::string::npos && path.size() > prefix.size()) names.insert(path.substr(prefix.size()));
+    if (end != std::string::npos && end > prefix.size()) names.insert(path.substr(prefix.size(), end - prefix.size()));
+  };
+  for (const std::string& made : folders) take(made);
+  // A file's own name is no folder: only what stands before a separator.
+  for (const auto& [path, bytes] : files) {
+    if (path.starts_with(prefix) && path.find('\\', prefix.size()) != std::string::npos) take(path);
+  }
+  return {names.begin(), names.end()};
+}
+
 }  // namespace chengyu::testing

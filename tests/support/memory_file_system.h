@@ -69,6 +69,8 @@ class MemoryFileSystem final : public FileSystem {
   FileStatus removeFile(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
   std::vector<std::string> listFiles(const std::string& folder) override;
+  // The folders made inside `folder` and those its files' paths pass through.
+  std::vector<std::string> listFolders(const std::string& folder) override;
   void pause(std::chrono::milliseconds duration) override { paused += duration; }
   bool sameFileName(std::string_view a, std::string_view b) override;
 

@@ -13,6 +13,8 @@
 
 #include "atomic_file.h"
 #include "cipher.h"
+#include "history.h"
+#include "snapshots.h"
 #include "main_form.h"
 #include "main_window_harness.h"
 #include "texts.h"
@@ -69,6 +71,22 @@ Files besidesRegistry(const Files& files) {
   Files rest = files;
   rest.erase(CONFIG);
   return rest;
+}
+// Every file outside the categories' history folders.
+Files besidesHistory(const Files& files) {
+  Files rest;
+  for (const auto& [path, bytes] : files) {
+    if (!path.starts_with(categoryHistoryRoot(BAK) + "\\")) rest.emplace(path, bytes);
+  }
+  return rest;
+}
+// The files of the history folder of `name`, by file name.
+Files historyOf(TestedMainWindow& w, const std::string& name) {
+  Files history;
+  const std::string folder = categoryHistoryFolder(BAK, name);
+  for (const std::string& file : w.files.listFiles(folder))
+    history.emplace(file, w.files.files.at(folder + "\\" + file));
+  return history;
 }
 // The data folder: dat.dll, config.ini and the category files.
 Files dataFiles(TestedMainWindow& w) {
@@ -306,12 +324,13 @@ const std::vector<Refused>& refusedNames() {
         {"a trailing blank", typed("abc2 "), texts::NAME_BAD_ENDS},
         {"no GBK form", UNHOLDABLE, texts::NAME_UNHOLDABLE},
         {"a lone 0x80 swallowing the line break", typed("a\x80"), texts::NAME_UNHOLDABLE},
-        // inc\ + name + .dll + the temporary suffix past 259 units: C:\run\inc\
-        // leaves 239 characters, each GBK character one unit.
-        {"240 letters", typed(std::string(240, 'a')), texts::NAME_TOO_LONG},
-        {"240 GBK characters", typed([] {
+        // The longest path of the name's history past 259 units: C:\run\bak\分类\
+        // + name + \Save_<stamp>_99.~tmp leaves 216 characters, each GBK
+        // character one unit.
+        {"217 letters", typed(std::string(217, 'a')), texts::NAME_TOO_LONG},
+        {"217 GBK characters", typed([] {
            std::string s;
-           for (int i = 0; i < 240; ++i) s += GONG;
+           for (int i = 0; i < 217; ++i) s += GONG;
            return s;
          }()),
          texts::NAME_TOO_LONG},
@@ -351,10 +370,42 @@ TEST(CategoryTree, RefusedNamesAreToldWhyAndChangeNothing) {
   }
 }
 
+TEST(CategoryTree, ANameFitsWhenTheLongestPathOfItsHistoryFitsWhereverTheProgramLies) {
+  // The longest path: <run>\bak\分类\<name>\Save_<stamp>_99.~tmp, within 259
+  // characters (a GBK character is one).
+  const struct {
+    std::string run;
+    std::size_t longest;  // characters of the longest name accepted
+  } cases[] = {
+      {"C:\\run", 216},
+      {"C:\\" + std::string(97, 'p'), 122},
+      {"D:\\\xB9\xA4\xD7\xF7", 217},  // D:\工作
+      {"\\\\server\\share\\" + std::string(200, 'p'), 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.run);
+    MemoryFileSystem files;
+    FixedClock clock;
+    FakeMainView view;
+    FakeDialogs dialogs;
+    AppState state;
+    state.dataPath = c.run + "\\inc\\dat.dll";
+    state.configPath = c.run + "\\inc\\config.ini";
+    state.backupDir = c.run + "\\bak";
+    MainContext ctx{state, files, clock, view, dialogs};
+    for (const std::string& letter : {std::string("a"), GONG}) {
+      std::string name;
+      for (std::size_t i = 0; i < c.longest; ++i) name += letter;
+      EXPECT_EQ(nameRefusal(ctx, name, -1), std::nullopt);
+      EXPECT_EQ(nameRefusal(ctx, name + letter, -1), std::optional(texts::NAME_TOO_LONG));
+    }
+  }
+}
+
 TEST(CategoryTree, AnAcceptedNameBecomesTheLastItemUnderTheRootAndIsRegistered) {
-  const std::string longest = std::string(239, 'a');
+  const std::string longest = std::string(216, 'a');
   std::string longestGbk;
-  for (int i = 0; i < 239; ++i) longestGbk += GONG;
+  for (int i = 0; i < 216; ++i) longestGbk += GONG;
   const std::string accepted[] = {
       MAIL,
       "\x81\x5C",  // 乗: its second byte is "\"
@@ -560,6 +611,7 @@ class FailingDisk final : public FileSystem {
   }
   bool makeFolders(const std::string& path) override { return disk_.makeFolders(path); }
   std::vector<std::string> listFiles(const std::string& folder) override { return disk_.listFiles(folder); }
+  std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
   void pause(std::chrono::milliseconds duration) override { disk_.pause(duration); }
   bool sameFileName(std::string_view a, std::string_view b) override { return disk_.sameFileName(a, b); }
 
@@ -610,18 +662,21 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
 
   w.app.onCommand(main_form::MENU_DELETE);
 
-  // 请问是否要删除分类 [生活] 不可恢复。 captioned 确认？
-  EXPECT_EQ(w.dialogs.boxes,
-            (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
-                                   "] \xB2\xBB\xBF\xC9\xBB\xD6\xB8\xB4\xA1\xA3",
-                               "\xC8\xB7\xC8\xCF\xA3\xBF", BoxKind::Question}}));
+  // 请问是否要删除分类 [生活]？删除后，添加同名分类即可从历史版本中恢复。
+  // captioned 确认？
+  EXPECT_EQ(
+      w.dialogs.boxes,
+      (std::vector<Box>{{"\xC7\xEB\xCE\xCA\xCA\xC7\xB7\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB7\xD6\xC0\xE0 [" + LIFE +
+                             "]\xA3\xBF\xC9\xBE\xB3\xFD\xBA\xF3\xA3\xAC\xCC\xED\xBC\xD3\xCD\xAC\xC3\xFB\xB7\xD6\xC0\xE0"
+                             "\xBC\xB4\xBF\xC9\xB4\xD3\xC0\xFA\xCA\xB7\xB0\xE6\xB1\xBE\xD6\xD0\xBB\xD6\xB8\xB4\xA1\xA3",
+                         "\xC8\xB7\xC8\xCF\xA3\xBF", BoxKind::Question}}));
   EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
   EXPECT_EQ(w.view.currentItem, 3);
   EXPECT_EQ(w.view.editor, "typed, not saved");
   EXPECT_EQ(w.files.files, before);
 }
 
-TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemAndSavesItNowhere) {
+TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemKeepsItsHistoryAndSavesItNowhere) {
   struct Case {
     const char* what;
     int item;
@@ -640,6 +695,8 @@ TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemAndSavesItNow
     ASSERT_TRUE(w.view.userSelects(c.item));
     w.view.editor = "typed, not saved";
     Files expected = w.files.files;
+    // The file as it was goes into the history folder, which stays.
+    if (c.saved) expected[categoryHistoryFolder(BAK, name) + "\\Save_20240305_070809"] = expected.at(fileOf(name));
     expected.erase(fileOf(name));
     w.dialogs.answers = {Answer::Yes};
 
@@ -720,6 +777,7 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
   ASSERT_TRUE(w.view.userSelects(3));
   w.view.editor = "typed, not saved";
   Files expected = w.files.files;
+  expected[categoryHistoryFolder(BAK, LIFE) + "\\Save_20240305_070809"] = expected.at(fileOf(LIFE));
   expected.erase(fileOf(LIFE));
   expected.erase(CONFIG);
   w.dialogs.answers = {Answer::Yes};
@@ -743,7 +801,7 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     bool removalsFail;
   } cases[] = {
       {"the registry cannot be written", 1, false},
-      {"the file cannot be deleted", 0, true},
+      {"the file can be neither moved nor deleted", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -755,6 +813,7 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     FailingDisk disk(w.files);
     disk.failingWrite = c.failingWrite;
     disk.removalsFail = c.removalsFail;
+    disk.movesFail = c.removalsFail;
     w.dialogs.answers = {Answer::Yes};
     MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
 
@@ -768,6 +827,237 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     EXPECT_EQ(w.state.currentCategory, WORK);
     EXPECT_EQ(w.files.files, before);  // the registry's order included
   }
+}
+
+// ---- History
+
+const std::string STAMPED = "Save_20240305_070809";  // a copy taken at the fixed clock's second
+
+void takeEveryNameOfTheSecond(TestedMainWindow& w, const std::string& name) {
+  for (int n = 1; n <= MOST_COPIES_A_SECOND; ++n) {
+    w.files.files[categoryHistoryFolder(BAK, name) + "\\" + backupName("Save_", "20240305_070809", n)] = "taken";
+  }
+}
+
+TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
+  const struct {
+    const char* how;
+    std::function<void(TestedMainWindow&)> save;
+  } cases[] = {
+      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(3)); }},
+      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
+      {"closing", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onClose()); }},
+      {"the session's end", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    const std::string onDisk = w.files.files.at(fileOf(WORK));
+    w.view.editor = "work, edited";
+
+    c.save(w);
+
+    EXPECT_EQ(notesOf(w, WORK), "work, edited");
+    EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
+    EXPECT_TRUE(historyOf(w, LIFE).empty());
+    EXPECT_EQ(w.files.folders.count(categoryHistoryFolder(BAK, WORK)), 1u);
+  }
+}
+
+TEST(CategoryHistory, CopiesOfOneSecondGetSuffixesAndACategoryNeverSavedGetsNone) {
+  TestedMainWindow w;
+  startWith(w, {WORK});
+  w.files.files.erase(fileOf(WORK));
+  ASSERT_TRUE(w.view.userSelects(2));
+  // The first save has nothing on disk to keep; each later one keeps what
+  // the one before wrote, three in one second and one in the next.
+  std::vector<std::string> written;
+  for (const int second : {9, 9, 9, 10}) {
+    w.clock.time.second = second;
+    w.view.editor = "version " + std::to_string(written.size());
+    w.app.onCommand(main_form::TOOL_SAVE);
+    written.push_back(w.files.files.at(fileOf(WORK)));
+  }
+  EXPECT_EQ(historyOf(w, WORK),
+            (Files{{STAMPED, written[0]}, {STAMPED + "_02", written[1]}, {"Save_20240305_070810", written[2]}}));
+  EXPECT_EQ(w.dialogs.savedNotices, 4);
+}
+
+TEST(CategoryHistory, ACopyThatCannotBeMadeNeverStopsASave) {
+  const struct {
+    const char* why;
+    std::function<void(TestedMainWindow&)> spoil;
+  } cases[] = {
+      {"the disk is full",
+       [](TestedMainWindow& w) {
+         w.files.failOn = "\\Save_.~tmp";
+         w.files.shortWriteAfter = 3;
+       }},
+      {"the copy cannot be created",
+       [](TestedMainWindow& w) {
+         w.files.failOn = "\\Save_.~tmp";
+         w.files.failCreate = true;
+       }},
+      {"every name of this second is taken", [](TestedMainWindow& w) { takeEveryNameOfTheSecond(w, WORK); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    c.spoil(w);
+    const Files historyBefore = historyOf(w, WORK);
+    w.view.editor = "work, edited";
+
+    w.app.onCommand(main_form::TOOL_SAVE);
+
+    EXPECT_EQ(w.dialogs.savedNotices, 1);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(notesOf(w, WORK), "work, edited");
+    EXPECT_EQ(historyOf(w, WORK), historyBefore);
+    EXPECT_FALSE(w.files.files.count(categoryHistoryFolder(BAK, WORK) + "\\Save_.~tmp"));
+  }
+}
+
+// The question promises the deleted notes back: the file moves into the
+// history, which needs no room on a full disk, and a file that cannot be
+// kept there at all is not deleted.
+TEST(CategoryHistory, ADeletedFileGoesIntoTheHistoryOrTheDeleteFails) {
+  {
+    SCOPED_TRACE("no room for a copy");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    const std::string onDisk = w.files.files.at(fileOf(WORK));
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.files.failOn = "\\Save_.~tmp";  // no copy could be written there
+    w.files.shortWriteAfter = 0;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(w.dialogs.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(w.view.treeTexts(), treeOf({LIFE}));
+    EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
+    EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
+  }
+  {
+    SCOPED_TRACE("every name of this second taken");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    takeEveryNameOfTheSecond(w, WORK);
+    const Files before = w.files.files;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+    EXPECT_EQ(w.files.files, before);  // the registry's order included
+  }
+}
+
+// 工作 has two versions in its history; 邮箱 was deleted once and kept one,
+// taken in the same second as 工作's first.
+void startWithHistories(TestedMainWindow& w) {
+  startWith(w, {WORK, LIFE});
+  w.files.files[categoryHistoryFolder(BAK, WORK) + "\\" + STAMPED] = "work v1";
+  w.files.files[categoryHistoryFolder(BAK, WORK) + "\\" + STAMPED + "_02"] = "work v2";
+  w.files.files[categoryHistoryFolder(BAK, WORK) + "\\Save_20240306_000000"] = "work v3";
+  w.files.files[categoryHistoryFolder(BAK, MAIL) + "\\" + STAMPED] = "mail v1";
+}
+
+TEST(CategoryHistory, RenamingMovesTheHistoryIntoTheNewNamesFolderWithoutOverwriting) {
+  TestedMainWindow w;
+  startWithHistories(w);
+  ASSERT_TRUE(w.view.userSelects(2));
+  w.dialogs.inputs = {typed(MAIL)};
+
+  w.app.onCommand(main_form::MENU_RENAME);
+
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+  EXPECT_TRUE(historyOf(w, WORK).empty());
+  // 邮箱's own copy stays; 工作's of the same second follow it in order.
+  EXPECT_EQ(historyOf(w, MAIL), (Files{{STAMPED, "mail v1"},
+                                       {STAMPED + "_02", "work v1"},
+                                       {STAMPED + "_03", "work v2"},
+                                       {"Save_20240306_000000", "work v3"}}));
+  EXPECT_EQ(w.files.folders.count(categoryHistoryFolder(BAK, MAIL)), 1u);
+}
+
+TEST(CategoryHistory, AHistoryFileThatCannotBeMovedStaysAndTheRenameGoesThrough) {
+  TestedMainWindow w;
+  startWithHistories(w);
+  w.files.failOn = "Save_20240306_000000";
+  w.files.moveBusyTimes = 1000;  // held by another program for good
+  ASSERT_TRUE(w.view.userSelects(2));
+  w.dialogs.inputs = {typed(BANK)};
+
+  w.app.onCommand(main_form::MENU_RENAME);
+
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+  EXPECT_EQ(listed(w), (Names{LIFE, BANK}));
+  EXPECT_EQ(notesOf(w, BANK), WORK + " notes");
+  EXPECT_EQ(historyOf(w, WORK), (Files{{"Save_20240306_000000", "work v3"}}));
+  EXPECT_EQ(historyOf(w, BANK), (Files{{STAMPED, "work v1"}, {STAMPED + "_02", "work v2"}}));
+}
+
+TEST(CategoryHistory, RenamingLeavesTheHistoryWhereItsFileStays) {
+  const struct {
+    const char* what;
+    Names registry;  // the item renamed is the first
+    std::string to;
+  } cases[] = {
+      // Another item still uses the file, and the history is still its own.
+      {"one of a name listed twice", {"abc", "abc"}, MAIL},
+      {"one of two letter cases of one file", {"abc", "ABC"}, MAIL},
+      // Windows keeps one folder for both names.
+      {"only the letter case", {"abc"}, "ABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    std::string config = "[type]\r\n";
+    for (const std::string& name : c.registry) config += name + "=" + name + "\r\n";
+    w.files.files[CONFIG] = config;
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, "abc", "abc notes", KEY));
+    w.files.files[categoryHistoryFolder(BAK, "abc") + "\\" + STAMPED] = "abc v1";
+    w.startAndLogIn(PASSWORD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.dialogs.inputs = {typed(c.to)};
+
+    w.app.onCommand(main_form::MENU_RENAME);
+
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(listed(w).back(), c.to);
+    EXPECT_EQ(historyOf(w, "abc"), (Files{{STAMPED, "abc v1"}}));
+    EXPECT_TRUE(historyOf(w, c.to).empty());
+  }
+}
+
+TEST(CategoryHistory, ADeletedCategoryAddedAgainFindsItsHistory) {
+  TestedMainWindow w;
+  startWith(w, {WORK, LIFE});
+  ASSERT_TRUE(w.view.userSelects(2));
+  w.view.editor = "work, last saved";
+  w.app.onCommand(main_form::TOOL_SAVE);
+  const std::string lastSaved = w.files.files.at(fileOf(WORK));
+  w.clock.time.second = 10;
+  w.dialogs.answers = {Answer::Yes};
+  w.app.onCommand(main_form::MENU_DELETE);
+  w.dialogs.inputs = {typed(WORK)};
+
+  w.app.onCommand(main_form::MENU_ADD);
+
+  EXPECT_EQ(w.view.treeTexts(), treeOf({LIFE, WORK}));
+  const Files history = historyOf(w, WORK);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.at("Save_20240305_070810"), lastSaved);
+  EXPECT_EQ(unseal(history.at("Save_20240305_070810"), KEY), "work, last saved");
 }
 
 // ---- Across runs
@@ -861,13 +1151,15 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
     ASSERT_TRUE(w.view.userSelects(2));
     ASSERT_TRUE(w.view.userSelects(3));
     w.app.onCommand(main_form::TOOL_SAVE);
-    EXPECT_EQ(w.files.files, before);
+    EXPECT_EQ(besidesHistory(w.files.files), before);
 
-    // Deleting takes out its registry line and nothing else.
+    // Deleting takes out its registry line and nothing else. (Leaving 工作
+    // above saved it, with a copy into its own history.)
     w.dialogs.answers = {Answer::Yes};
     w.app.onCommand(main_form::MENU_DELETE);
     EXPECT_EQ(listed(w), Names{WORK});
-    EXPECT_EQ(besidesRegistry(w.files.files), besidesRegistry(before));
+    EXPECT_EQ(besidesHistory(besidesRegistry(w.files.files)), besidesRegistry(before));
+    EXPECT_EQ(w.files.listFolders(categoryHistoryRoot(BAK)), Names{WORK});
   }
 }
 

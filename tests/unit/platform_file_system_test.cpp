@@ -2,6 +2,7 @@
 // the storage relies on behave as their contract says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,6 +38,17 @@ TEST_F(PlatformFileSystemTest, MakesFoldersWritesReadsAndLists) {
   EXPECT_EQ(files->removeFile(path("run\\inc\\" + name)), FileStatus::Ok);
   EXPECT_EQ(files->removeFile(path("run\\inc\\" + name)), FileStatus::Ok);  // gone already
   EXPECT_TRUE(files->listFiles(path("run\\inc")).empty());
+}
+
+TEST_F(PlatformFileSystemTest, ListsFilesAndFoldersApart) {
+  ASSERT_TRUE(files->makeFolders(path("bak\\\xB7\xD6\xC0\xE0\\a")));
+  ASSERT_TRUE(files->makeFolders(path("bak\\\xB7\xD6\xC0\xE0\\b\\deeper")));
+  ASSERT_TRUE(writeWholeFile(*files, path("bak\\\xB7\xD6\xC0\xE0\\Save_.~tmp"), "torn"));
+  std::vector<std::string> folders = files->listFolders(path("bak\\\xB7\xD6\xC0\xE0"));
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(files->listFiles(path("bak\\\xB7\xD6\xC0\xE0")), std::vector<std::string>{"Save_.~tmp"});
+  EXPECT_TRUE(files->listFolders(path("bak\\missing")).empty());
 }
 
 TEST_F(PlatformFileSystemTest, MoveNeverReplacesAndReportsWhatHappened) {

@@ -23,6 +23,11 @@ TEST(StartUp, CreationSetsThePathsMakesTheFoldersAndLocksTheWindow) {
   w.files.files[BAK + "\\Save_20240101_000000.~tmp"] = "torn";
   w.files.files[INC + "\\a.dll"] = "kept";
   w.files.files[BAK + "\\Save_20240101_000000"] = "kept";
+  // The same in the categories' history folders (分类\工作).
+  const std::string history = BAK + "\\\xB7\xD6\xC0\xE0";
+  w.files.files[history + "\\\xB9\xA4\xD7\xF7\\Save_.~tmp"] = "torn";
+  w.files.files[history + "\\Save_.~tmp"] = "torn";
+  w.files.files[history + "\\\xB9\xA4\xD7\xF7\\Save_20240101_000000"] = "kept";
 
   w.app.onCreate();
 
@@ -32,7 +37,9 @@ TEST(StartUp, CreationSetsThePathsMakesTheFoldersAndLocksTheWindow) {
   EXPECT_EQ(w.state.storeKey, "q:\\");
   EXPECT_EQ(w.files.folders, (std::set<std::string>{"C:\\run\\bak\\", "C:\\run\\inc\\"}));
   EXPECT_EQ(w.files.files,
-            (std::map<std::string, std::string>{{INC + "\\a.dll", "kept"}, {BAK + "\\Save_20240101_000000", "kept"}}));
+            (std::map<std::string, std::string>{{INC + "\\a.dll", "kept"},
+                                                {BAK + "\\Save_20240101_000000", "kept"},
+                                                {history + "\\\xB9\xA4\xD7\xF7\\Save_20240101_000000", "kept"}}));
 
   EXPECT_EQ(w.view.format, (RecordedFormat{std::string(texts::FONT_YAHEI), 11, false}));
   EXPECT_FALSE(w.view.editorEnabled);

@@ -1,6 +1,9 @@
 #include "category_tree.h"
 
+#include <algorithm>
+
 #include "atomic_file.h"
+#include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
 #include "state_storage.h"
@@ -144,8 +147,11 @@ std::optional<std::string_view> nameRefusal(MainContext& ctx, std::string_view n
   if (looksLikeShortName(name)) return texts::NAME_SHORT_ALIAS;
   if (!registryLineListsBack(name)) return texts::NAME_UNHOLDABLE;
   if (fileSharedWithAnotherItem(ctx, renamedIndex, name)) return texts::NAME_TAKEN;
+  // Every path the name makes must fit: its file's temporary beside it, and
+  // the longest that its history folder will ever hold.
   const std::string temporary = categoryFilePath(incFolderOf(ctx.state), name) + std::string(TEMPORARY_SUFFIX);
-  if (characterCount(temporary) > MAX_PATH_UNITS) return texts::NAME_TOO_LONG;
+  const std::string history = longestCategoryHistoryPath(ctx.state.backupDir.str(), name);
+  if (std::max(characterCount(temporary), characterCount(history)) > MAX_PATH_UNITS) return texts::NAME_TOO_LONG;
   return std::nullopt;
 }
 
@@ -217,6 +223,12 @@ void renameCategory(MainContext& ctx) {
     return tell(ctx, texts::SAVE_FAILED);
   }
   ctx.view.setTreeItemText(item, *newName);
+  // The history goes where the file went. A file still used by another item
+  // stayed with it, and so does its history; a listed name that is no file
+  // of its own has no folder of its own either.
+  if (isOwnCategoryFileName(oldName) && !copied) {
+    (void)moveCategoryHistory(ctx.files, ctx.state.backupDir.str(), oldName, *newName);
+  }
   // Edits not yet saved go to the new name when the user switches away.
   if (ctx.state.currentCategory == oldName) ctx.state.currentCategory = *newName;
   renameReadOnlyState(ctx, oldName, *newName);
@@ -224,15 +236,19 @@ void renameCategory(MainContext& ctx) {
 
 namespace {
 
-// The file of a category being deleted goes, unless it could not be read:
-// then it is moved into the backup folder as Damaged_<stamp>, since nothing
-// else holds what it may still hold. A listed name that is no file of its
-// own has no file to touch, and a file another item still uses stays.
+// The file of a category being deleted goes into its history folder (which
+// stays, so that the category can be brought back, as the question
+// promised), or, when it could not be read, into the backup folder as
+// Damaged_<stamp>, since nothing else holds what it may still hold. Either
+// way a file that cannot be kept is not deleted. A listed name that is no
+// file of its own has no file to touch, and a file another item still uses
+// stays, with its history.
 bool removeCategoryFile(MainContext& ctx, int item, std::string_view name) {
   if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return true;
   const std::string inc = incFolderOf(ctx.state);
   if (loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
-    return deleteCategoryFile(ctx.files, inc, name);
+    return moveIntoCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(),
+                                   name) != HistoryCopy::NotKept;
   }
   const MoveStatus kept =
       moveIntoBackup(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), DAMAGED_PREFIX);

@@ -2,6 +2,7 @@
 
 #include "categories.h"
 #include "category_tree.h"
+#include "history.h"
 #include "state_storage.h"
 #include "texts.h"
 
@@ -39,7 +40,11 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   if (readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) return SaveOutcome::ReadOnly;
   std::optional<std::string> notes = ctx.view.editorText();
   if (!notes) return SaveOutcome::Unholdable;
-  const bool written = writeCategoryFile(ctx.files, incFolderOf(ctx.state), name, *notes, ctx.state.storeKey);
+  const std::string inc = incFolderOf(ctx.state);
+  // The version on disk goes into the history first; a copy that cannot be
+  // made does not keep the notes typed from being saved.
+  (void)keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
+  const bool written = writeCategoryFile(ctx.files, inc, name, *notes, ctx.state.storeKey);
   wipe(*notes);
   return written ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
