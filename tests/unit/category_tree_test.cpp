@@ -866,6 +866,26 @@ TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
   }
 }
 
+TEST(CategoryHistory, NotesTheFileAlreadyHoldsAreNotWrittenAgainNorCopied) {
+  TestedMainWindow w;
+  startWith(w, {WORK, LIFE});
+  ASSERT_TRUE(w.view.userSelects(2));  // leaving the default notes saves dat.dll, as always
+  const Files before = w.files.files;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(w.view.userSelects(3));
+    ASSERT_TRUE(w.view.userSelects(2));
+  }
+  ASSERT_TRUE(w.view.userSelects(3));
+  w.app.onCommand(main_form::TOOL_SAVE);
+  EXPECT_EQ(w.files.files, before);
+  EXPECT_EQ(w.dialogs.savedNotices, 1);  // the save command still says the notes are kept
+
+  w.view.editor = "life, edited";
+  w.app.onCommand(main_form::TOOL_SAVE);
+  EXPECT_EQ(notesOf(w, LIFE), "life, edited");
+  EXPECT_EQ(historyOf(w, LIFE), (Files{{STAMPED, before.at(fileOf(LIFE))}}));
+}
+
 TEST(CategoryHistory, CopiesOfOneSecondGetSuffixesAndACategoryNeverSavedGetsNone) {
   TestedMainWindow w;
   startWith(w, {WORK});
@@ -1153,13 +1173,13 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
     w.app.onCommand(main_form::TOOL_SAVE);
     EXPECT_EQ(besidesHistory(w.files.files), before);
 
-    // Deleting takes out its registry line and nothing else. (Leaving 工作
-    // above saved it, with a copy into its own history.)
+    // Deleting takes out its registry line and nothing else, and no history
+    // folder is ever made for it.
     w.dialogs.answers = {Answer::Yes};
     w.app.onCommand(main_form::MENU_DELETE);
     EXPECT_EQ(listed(w), Names{WORK});
     EXPECT_EQ(besidesHistory(besidesRegistry(w.files.files)), besidesRegistry(before));
-    EXPECT_EQ(w.files.listFolders(categoryHistoryRoot(BAK)), Names{WORK});
+    EXPECT_EQ(w.files.listFolders(categoryHistoryRoot(BAK)), Names{});
   }
 }
 

@@ -41,6 +41,13 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   std::optional<std::string> notes = ctx.view.editorText();
   if (!notes) return SaveOutcome::Unholdable;
   const std::string inc = incFolderOf(ctx.state);
+  // Notes the file already holds need no write, and no copy of the same
+  // version in the history: switching to and fro leaves the history as it is.
+  const CategoryNotes onDisk = loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey);
+  if (onDisk.state == CategoryFileState::Read && onDisk.notes == *notes) {
+    wipe(*notes);
+    return SaveOutcome::Saved;
+  }
   // The version on disk goes into the history first; a copy that cannot be
   // made does not keep the notes typed from being saved.
   (void)keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
