@@ -24,6 +24,10 @@ void MainWindowHandlers::onSize() { fitToWindow(ctx_.view); }
 
 void MainWindowHandlers::onCommand(int id) {
   using namespace main_form;
+  // Before the login and while locked the editor shows nothing of the notes:
+  // a command then (one sent from outside) must neither save that emptiness
+  // over a file nor show anything kept.
+  if (!unlocked_) return;
   switch (id) {
     case SEARCH:
     case KEY_FIND_NEXT:
@@ -33,7 +37,7 @@ void MainWindowHandlers::onCommand(int id) {
       ctx_.view.focusSearchBox();
       return;
     case KEY_GENERATE:
-      if (unlocked_) insertGeneratedPassword(ctx_, random_);
+      insertGeneratedPassword(ctx_, random_);
       return;
     case TOOL_SAVE:
     case SAVE:
@@ -63,13 +67,7 @@ void MainWindowHandlers::onCommand(int id) {
       return;
     case MENU_HISTORY:
     case KEY_HISTORY:
-      // Earlier notes are for the user who has logged in.
-      if (unlocked_) {
-        openHistoryWindow(ctx_, [this](std::u16string& text) { clipboardWatch_.copyText(ctx_, clipboard_, text); });
-      }
-      return;
-    case KEY_LOCK:
-      onLockRequest(false, OpenModal::None);
+      openHistoryWindow(ctx_, [this](std::u16string& text) { clipboardWatch_.copyText(ctx_, clipboard_, text); });
       return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing

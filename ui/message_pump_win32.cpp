@@ -12,16 +12,11 @@ void MessagePump::setMainWindow(HWND main) {
   main_ = main;
   if (!keys_) {
     ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},
-        {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
-        {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},
-        {FVIRTKEY | FCONTROL, 'C', main_form::KEY_COPY},
-        {FVIRTKEY | FCONTROL, VK_INSERT, main_form::KEY_COPY},
-        {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
-        {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},
-        {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
-        {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},
-        {FVIRTKEY | FCONTROL, 'L', main_form::KEY_LOCK},
+        {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},       {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
+        {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},           {FVIRTKEY | FCONTROL, 'C', main_form::KEY_COPY},
+        {FVIRTKEY | FCONTROL, VK_INSERT, main_form::KEY_COPY}, {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
+        {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},    {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
+        {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},   {FVIRTKEY | FCONTROL, 'L', main_form::KEY_LOCK},
     };
     keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
   }
@@ -29,7 +24,12 @@ void MessagePump::setMainWindow(HWND main) {
 
 int MessagePump::run() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    dispatch(msg);
+    const Posting posting = fromMainLoop_;
+    fromMainLoop_ = {};
+    if (posting.window) SendMessageW(posting.window, posting.message, posting.w, FROM_MAIN_LOOP);
+  }
   return static_cast<int>(msg.wParam);
 }
 
@@ -58,6 +58,8 @@ void MessagePump::leaveLevel() {
 }
 
 void MessagePump::postWhenModalEnds(HWND window, UINT message, WPARAM w) { afterModal_ = {window, message, w}; }
+
+void MessagePump::sendFromMainLoop(HWND window, UINT message, WPARAM w) { fromMainLoop_ = {window, message, w}; }
 
 void MessagePump::dispatch(MSG& msg) {
   const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;

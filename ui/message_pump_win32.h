@@ -70,6 +70,13 @@ class MessagePump {
   // has ended; its handler then runs from the loop outside that one.
   void postWhenModalEnds(HWND window, UINT message, WPARAM w);
 
+  // Sends `message` to `window` once from the main loop itself, when the
+  // message being dispatched there has been handled: never from inside a
+  // loop of ours or one the system runs for a control (an edit box's menu, a
+  // scroll bar's drag). The lParam is FROM_MAIN_LOOP.
+  void sendFromMainLoop(HWND window, UINT message, WPARAM w);
+  static constexpr LPARAM FROM_MAIN_LOOP = 1;
+
  private:
   struct Posting {
     HWND window = nullptr;
@@ -84,6 +91,7 @@ class MessagePump {
   HACCEL keys_ = nullptr;
   std::vector<ModalLevel> levels_;
   Posting afterModal_;
+  Posting fromMainLoop_;
 };
 
 // Opens `window` modally over `owner` (which may be null): the owner takes

@@ -168,11 +168,7 @@ TEST(Clipboard, AnEmptySelectionCopiesNothing) {
 void lockAndExpectEmptiedBehindTheLogin(CopyingWindow& w, bool automatic) {
   bool emptiedAtLogin = false;
   w.login.onOpen = [&w, &emptiedAtLogin] { emptiedAtLogin = !w.clipboard.text.has_value(); };
-  if (automatic) {
-    w.app.onLockRequest(true, OpenModal::None);
-  } else {
-    w.app.onCommand(main_form::KEY_LOCK);
-  }
+  w.app.onLockRequest(automatic, OpenModal::None);
   EXPECT_TRUE(emptiedAtLogin);
 }
 

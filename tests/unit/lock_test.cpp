@@ -77,8 +77,7 @@ TEST(Lock, SavesEmptiesAndCoversThenTheRightPasswordBringsBackTheSameItem) {
     LockedView seen;
     scriptRelogin(w, "s3cret", seen);
 
-    const LockStep step =
-        automatic ? w.app.onLockRequest(true, OpenModal::None) : (w.app.onCommand(main_form::KEY_LOCK), LockStep::Done);
+    const LockStep step = w.app.onLockRequest(automatic, OpenModal::None);
 
     EXPECT_EQ(step, LockStep::Done);
     EXPECT_EQ(workFileNotes(w), notes);
@@ -125,19 +124,30 @@ TEST(Lock, TheDefaultNotesAreSavedWithASnapshotAndComeBack) {
   EXPECT_EQ(w.view.caption, "T");
 }
 
+// Cancel ends the program; until the window is gone, nothing the window
+// still receives may save its emptied editor over the notes.
 TEST(Lock, CancelAtTheLoginEndsTheProgramWithNothingMoreToSave) {
-  TestedMainWindow w;
-  workInCategory(w);
-  const std::string notes = w.view.editor;
-  LockedView seen;
-  scriptRelogin(w, std::nullopt, seen);
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "session lock" : "Ctrl+L");
+    TestedMainWindow w;
+    workInCategory(w);
+    const std::string notes = w.view.editor;
+    LockedView seen;
+    scriptRelogin(w, std::nullopt, seen);
 
-  EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::EndProgram);
+    EXPECT_EQ(w.app.onLockRequest(automatic, OpenModal::None), LockStep::EndProgram);
 
-  EXPECT_EQ(workFileNotes(w), notes);
-  EXPECT_TRUE(w.dialogs.boxes.empty());
-  EXPECT_EQ(w.view.editor, "");
-  EXPECT_TRUE(w.view.coverVisible);
+    EXPECT_EQ(workFileNotes(w), notes);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(w.view.editor, "");
+    EXPECT_TRUE(w.view.coverVisible);
+    for (const int command :
+         std::initializer_list<int>{main_form::KEY_SAVE, main_form::TOOL_SAVE, main_form::KEY_GENERATE}) {
+      w.app.onCommand(command);
+    }
+    EXPECT_EQ(workFileNotes(w), notes);
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+  }
 }
 
 TEST(Lock, RequestsWaitForABoxCloseAWindowFirstAndFindNothingToLockWhileLocked) {
@@ -198,7 +208,7 @@ TEST(Lock, CtrlLRefusesToLockWhenTheNotesCannotBeSaved) {
     const std::string notes = w.view.editor;
     c.spoil(w);
 
-    w.app.onCommand(main_form::KEY_LOCK);
+    EXPECT_EQ(w.app.onLockRequest(false, OpenModal::None), LockStep::Done);
 
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(c.told)}));
     EXPECT_EQ(workFileNotes(w), WORK_NOTES);

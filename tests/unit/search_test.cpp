@@ -49,6 +49,7 @@ TEST(SearchNotes, EachPressSelectsTheNextOccurrenceAndStartsOverAfterTheLast) {
   for (const Journey& journey : journeys) {
     SCOPED_TRACE(journey.why);
     TestedMainWindow w;
+    w.startAndLogIn();
     w.view.editor = journey.notes;
     w.view.searchText = journey.searchText;
     for (std::size_t press = 0; press < journey.presses.size(); ++press) {
@@ -73,6 +74,7 @@ TEST(SearchNotes, EachPressSelectsTheNextOccurrenceAndStartsOverAfterTheLast) {
 
 TEST(SearchNotes, CtrlFPutsTheFocusInTheSearchBox) {
   TestedMainWindow w;
+  w.startAndLogIn();
   w.view.focus = Focus::Editor;
   w.app.onCommand(main_form::KEY_FIND);
   EXPECT_EQ(w.view.focus, Focus::SearchBox);

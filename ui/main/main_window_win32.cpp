@@ -89,7 +89,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       onSessionChange(w);
       return 0;
     case LOCK_REQUEST:
-      onLockRequest(w != 0);
+      onLockRequest(w != 0, l == MessagePump::FROM_MAIN_LOOP);
       return 0;
     case WM_ENTERSIZEMOVE:
       if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
@@ -143,11 +143,17 @@ void MainWindowWin32::onSessionChange(WPARAM change) {
   }
 }
 
-// Handled in whatever loop runs; the lock itself runs only when that is the
-// main one. Otherwise it is asked again once the innermost box or window is
-// gone, which a window that Esc closes (or a menu) is made to be at once.
-void MainWindowWin32::onLockRequest(bool automatic) {
+// Handled in whatever loop runs; the lock itself runs only from the main
+// loop, between two messages. Inside a box or window of ours it is asked
+// again once that is gone, which a window that Esc closes (or a menu) is made
+// to be at once; anywhere else (a loop the system runs for a control) it
+// waits for the main loop.
+void MainWindowWin32::onLockRequest(bool automatic, bool fromMainLoop) {
   const ModalLevel* level = pump_ ? pump_->innermost() : nullptr;
+  if (!level && !fromMainLoop && pump_) {
+    pump_->sendFromMainLoop(window(), LOCK_REQUEST, automatic);
+    return;
+  }
   const OpenModal open = !level ? OpenModal::None : level->kind == ModalKind::Box ? OpenModal::Box : OpenModal::Window;
   switch (events_->onLockRequest(automatic, open)) {
     case LockStep::Done:
@@ -186,6 +192,8 @@ void MainWindowWin32::onCommand(int id, int code) {
   // Buttons, menu items (code 0) and keyboard commands (code 1); the
   // notifications of edit boxes carry other codes.
   if (code == 1 && passClipboardKey(id)) return;
+  // Ctrl+L takes the lock's own road, which ends the program on Cancel.
+  if (code == 1 && id == KEY_LOCK) return onLockRequest(false, false);
   if (code <= 1) events_->onCommand(id);
 }
 

@@ -85,7 +85,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
-  void onLockRequest(bool automatic);
+  void onLockRequest(bool automatic, bool fromMainLoop);
   void watchSession();
   void stopWatchingSession();
 

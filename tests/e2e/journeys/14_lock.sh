@@ -5,8 +5,8 @@
 # notes. Windows locking the session (sent by the driver: under Wine the
 # registration never delivers it) locks the same way: at once from the main
 # window, after the settings window was closed (nothing saved from it), and
-# only once an open question was answered. Cancel at that login ends the
-# program with exit code 0 and the notes already saved.
+# only once an open question was answered. Cancel at a login of Ctrl+L ends
+# the program with exit code 0 and the notes already saved.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器 LOCKED=请登录
@@ -110,7 +110,10 @@ drv answer 确认？ NO
 is_locked
 expect_eq "工作.dll" '密码: 第三版' "$(work_notes)"
 
-step "Cancel at the login ends the program, the notes already saved"
+step "Ctrl+L, then Cancel at its login: the program ends, the notes already saved"
+back_on 2 '密码: 第三版'
+press_ctrl_l
+is_locked
 drv click Login 按钮1
 expect_exit 0
 expect_eq "工作.dll at the end" '密码: 第三版' "$(work_notes)"
