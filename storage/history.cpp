@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "categories.h"
 #include "snapshots.h"
 
 namespace chengyu {
@@ -65,8 +66,15 @@ std::string longestCategoryHistoryPath(std::string_view backupDir, std::string_v
          backupName(SNAPSHOT_PREFIX, WIDEST_STAMP, MOST_COPIES_A_SECOND) + std::string(TEMPORARY_SUFFIX);
 }
 
+bool hasHistoryFolder(std::string_view name) {
+  // A dot and a blank are single bytes below every second byte of a code
+  // page 936 pair: the last byte is never half of a character.
+  return isOwnCategoryFileName(name) && name != "." && name != ".." && name.back() != '.' && name.back() != ' ';
+}
+
 HistoryCopy keepCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
                                 std::string_view backupDir, std::string_view name) {
+  if (!hasHistoryFolder(name)) return HistoryCopy::NotKept;
   const ReadResult source = readWholeFile(files, filePath);
   if (source.status == FileStatus::NotFound) return HistoryCopy::NoFile;
   if (source.status != FileStatus::Ok) return HistoryCopy::NotKept;
@@ -77,6 +85,7 @@ HistoryCopy keepCategoryHistory(FileSystem& files, Clock& clock, const std::stri
 
 HistoryCopy moveIntoCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
                                     std::string_view backupDir, std::string_view name) {
+  if (!hasHistoryFolder(name)) return HistoryCopy::NotKept;
   const MoveStatus moved =
       moveIntoBackup(files, clock, filePath, categoryHistoryFolder(backupDir, name), SNAPSHOT_PREFIX);
   if (moved == MoveStatus::Moved) return HistoryCopy::Kept;
@@ -88,7 +97,7 @@ HistoryCopy moveIntoCategoryHistory(FileSystem& files, Clock& clock, const std::
 
 std::size_t moveCategoryHistory(FileSystem& files, std::string_view backupDir, std::string_view oldName,
                                 std::string_view newName) {
-  if (files.sameFileName(oldName, newName)) return 0;
+  if (files.sameFileName(oldName, newName) || !hasHistoryFolder(oldName) || !hasHistoryFolder(newName)) return 0;
   const std::string from = categoryHistoryFolder(backupDir, oldName);
   std::vector<std::string> names = files.listFiles(from);
   if (names.empty()) return 0;

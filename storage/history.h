@@ -39,6 +39,13 @@ inline std::string categoryHistoryFolder(std::string_view backupDir, std::string
   return folder;
 }
 
+// Whether the category `name` has a history folder of its own: a name of a
+// file of its own whose folder Windows keeps as named. "." and ".." would
+// name the backup folder itself or its "分类" folder, and a name ending in a
+// dot or a blank would share the folder of the name without them. Such
+// names come only from a hand-edited registry; they get no history.
+bool hasHistoryFolder(std::string_view name);
+
 // The longest path that the history of `name` ever makes: the temporary file
 // beside the 99th copy of one second. A category name is only accepted when
 // this path fits the platform's path limit.

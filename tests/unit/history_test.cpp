@@ -42,6 +42,33 @@ TEST(CategoryHistoryPaths, LieBelowTheBackupFoldersCategoryFolder) {
   EXPECT_EQ(longestCategoryHistoryPath(BAK, "a"), "C:\\run\\bak\\\xB7\xD6\xC0\xE0\\a\\Save_00000000_000000_99.~tmp");
 }
 
+// Names from a hand-edited registry that would make the history folder
+// another folder: the backup folder itself, its 分类 folder, or the folder
+// of the name Windows trims them to. None of them gets a copy or a move.
+TEST(CategoryHistoryPaths, NamesThatWouldNameAnotherFolderHaveNone) {
+  const std::pair<std::string, bool> names[] = {
+      {"a", true},      {" a", true},   {"a.b", true}, {"\xB9\xA4\xD7\xF7", true},  // 工作
+      {".", false},     {"..", false},  {"a.", false}, {"a ", false},
+      {"..\\x", false}, {"CON", false}, {"", false},
+  };
+  for (const auto& [name, has] : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(hasHistoryFolder(name), has);
+    if (has || name.empty()) continue;
+    MemoryFileSystem files;
+    FixedClock clock;
+    files.files[FILE_PATH] = "sealed";
+    EXPECT_EQ(keepCategoryHistory(files, clock, FILE_PATH, BAK, name), HistoryCopy::NotKept);
+    EXPECT_EQ(moveIntoCategoryHistory(files, clock, FILE_PATH, BAK, name), HistoryCopy::NotKept);
+    files.files[in("b", STAMPED)] = "b v1";
+    files.files[BAK + "\\" + STAMPED] = "main record";
+    EXPECT_EQ(moveCategoryHistory(files, BAK, name, "b"), 0u);
+    EXPECT_EQ(moveCategoryHistory(files, BAK, "b", name), 0u);
+    EXPECT_EQ(files.files,
+              (Files{{FILE_PATH, "sealed"}, {in("b", STAMPED), "b v1"}, {BAK + "\\" + STAMPED, "main record"}}));
+  }
+}
+
 TEST(KeepCategoryHistory, CopiesTheFileOnDiskUnderTheFirstFreeNameOfItsSecond) {
   MemoryFileSystem files;
   FixedClock clock;

@@ -111,7 +111,7 @@ std::string versionLine(const HistoryEntry& entry) {
 
 HistorySource historySourceOf(const AppState& state, std::string_view name) {
   if (name.empty() || isReservedCategory(name)) return {true, state.backupDir.str(), HistoryKind::MainRecord};
-  if (!isOwnCategoryFileName(name)) return {};
+  if (!hasHistoryFolder(name)) return {};
   return {true, categoryHistoryFolder(state.backupDir, name), HistoryKind::CategoryFile};
 }
 

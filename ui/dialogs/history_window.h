@@ -65,8 +65,9 @@ std::string sizeText(std::uint64_t bytes);
 std::string versionLine(const HistoryEntry& entry);
 
 // Where the versions of the notes of the tree item `name` lie, and how they
-// read. No folder for a listed name that is no file of its own: such a name
-// may hold path separators, and no path is ever made of it.
+// read. No folder for a listed name without a history folder of its own
+// (hasHistoryFolder): such a name may hold path separators or name another
+// folder, and no path is ever made of it.
 struct HistorySource {
   bool listed = false;
   std::string folder;

@@ -238,15 +238,16 @@ namespace {
 
 // The file of a category being deleted goes into its history folder (which
 // stays, so that the category can be brought back, as the question
-// promised), or, when it could not be read, into the backup folder as
-// Damaged_<stamp>, since nothing else holds what it may still hold. Either
-// way a file that cannot be kept is not deleted. A listed name that is no
-// file of its own has no file to touch, and a file another item still uses
-// stays, with its history.
+// promised), or, when it could not be read or its name has no history
+// folder, into the backup folder as Damaged_<stamp>, since nothing else
+// holds what it may still hold. Either way a file that cannot be kept is not
+// deleted. A listed name that is no file of its own has no file to touch,
+// and a file another item still uses stays, with its history.
 bool removeCategoryFile(MainContext& ctx, int item, std::string_view name) {
   if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return true;
   const std::string inc = incFolderOf(ctx.state);
-  if (loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
+  if (hasHistoryFolder(name) &&
+      loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
     return moveIntoCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(),
                                    name) != HistoryCopy::NotKept;
   }
