@@ -199,6 +199,19 @@ TEST(Clipboard, TheCopyIsEmptiedAtExitAndLockWhileTheCountRuns) {
   }
 }
 
+TEST(Clipboard, ALockFindingTheClipboardBusyEmptiesItAtTheNextTick) {
+  CopyingWindow w;
+  w.copy(PASSWORD);
+  w.clipboard.busy = true;
+  w.app.onLockRequest(true, OpenModal::None);
+  EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
+  EXPECT_TRUE(w.view.clipboardTickMs.has_value());
+  w.clipboard.busy = false;
+  w.seconds(1);
+  EXPECT_EQ(w.clipboard.text, std::nullopt);
+  EXPECT_FALSE(w.view.clipboardTickMs.has_value());
+}
+
 TEST(Clipboard, AFailedCloseThatKeepsTheWindowKeepsTheCount) {
   CopyingWindow w;
   w.copy(PASSWORD);

@@ -43,8 +43,13 @@ void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, int elapsedMs) {
 
 void ClipboardWatch::forget(MainView& view, Clipboard& clipboard) {
   if (!ours_) return;
-  clipboard.emptyIfStill(*ours_);
-  endCount(view);
+  if (clipboard.emptyIfStill(*ours_) != ClipboardClear::Busy) {
+    endCount(view);
+    return;
+  }
+  // Held open by another program: tried again at the next tick, for as long
+  // as the window lives.
+  elapsedMs_ = CLEAR_AFTER_MS;
 }
 
 void ClipboardWatch::endCount(MainView& view) {

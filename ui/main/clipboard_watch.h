@@ -37,7 +37,8 @@ class ClipboardWatch {
   void tick(MainView& view, Clipboard& clipboard, int elapsedMs);
 
   // Lock and exit: the clipboard is emptied now if it still holds our copy,
-  // and the count ends.
+  // and the count ends; one held open by another program is tried again at
+  // each tick from now on.
   void forget(MainView& view, Clipboard& clipboard);
 
  private:

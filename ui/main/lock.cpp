@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "state_storage.h"
 #include "texts.h"
+#include "wipe.h"
 
 namespace chengyu {
 namespace {
@@ -44,6 +45,7 @@ bool NotebookLock::cover(MainContext& ctx, LockTrigger trigger) {
     return false;
   } else if (std::optional<std::string> notes = ctx.view.editorText()) {
     notes_ = std::move(*notes);
+    wipe(*notes);  // short notes stay in the moved-from string's own buffer
     held_ = Held::Notes;
   } else {
     held_ = Held::InEditor;

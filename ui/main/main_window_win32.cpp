@@ -21,7 +21,7 @@ using namespace main_form;
 constexpr int TREE_TEXT_LIMIT = 1024;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
-constexpr UINT_PTR CLIPBOARD_TIMER = KEY_COPY;  // far from the small ids other timers take
+constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
