@@ -90,8 +90,10 @@ expect_eq "邮箱's history" "$(printf '%s\n' '工作 版本一' '工作 版本�
 expect_files "$HISTORY/工作"
 
 step "closing saves the category shown, keeping what it replaces under the new name"
+drv set-text "$MAIN" $EDITOR '邮箱 版本五'
 drv key "$MAIN" $EDITOR ESCAPE
 expect_exit 0
+expect_eq "邮箱.dll" '邮箱 版本五' "$(inspect category-notes "$INC/邮箱.dll")"
 expect_eq "邮箱's history" "$(printf '%s\n' '工作 版本一' '工作 版本二' '工作 版本三' '工作 版本四')" \
   "$(history_of 邮箱)"
 
