@@ -209,7 +209,10 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
   // Empty notes are an empty file; any other file must unseal.
   const bool readable = file.status == FileStatus::Ok && (file.bytes.empty() || !plain.empty());
   result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
-  if (readable) result.notes = bytesToText(plain);
+  if (readable) {
+    cutToText(plain);
+    result.notes = std::move(plain);
+  }
   wipe(plain);
   return result;
 }

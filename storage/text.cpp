@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "wipe.h"
+
 namespace chengyu {
 namespace {
 
@@ -29,6 +31,12 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::string_view textOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::string bytesToText(std::string_view bytes) { return std::string(textOf(bytes)); }
+
+void cutToText(std::string& bytes) {
+  const std::size_t size = textOf(bytes).size();
+  wipeBytes(bytes.data() + size, bytes.size() - size);
+  bytes.resize(size);
+}
 
 std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from, bool ignoreAsciiCase) {
   for (std::size_t at = from; at < text.size(); at += isLeadByte(text[at]) ? 2 : 1) {
