@@ -27,10 +27,16 @@ std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string
   const std::size_t start = (exact != std::string::npos ? exact : anyCase) + header.size();
   const std::size_t end = findAtCharacter(text, "[", start);
   const std::string_view body = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-  for (const std::string& member : splitText(body, "\r\n")) {
-    const std::string key = member.substr(0, member.find('='));
-    if (key.empty() || key.size() == member.size()) continue;  // no "=", or "=" first
-    rows.push_back({key, profileValue(fileBytes, section, key)});
+  // The values come from the profile reader, which reads the section its own
+  // way; it reads the file once for all the keys.
+  const ProfileSectionValues values(fileBytes, section);
+  for (std::size_t from = 0; from < body.size();) {
+    const std::size_t at = findAtCharacter(body, "\r\n", from);
+    const std::string_view member = body.substr(from, at == std::string_view::npos ? at : at - from);
+    from = at == std::string_view::npos ? body.size() : at + 2;
+    const std::size_t eq = member.find('=');
+    if (eq == 0 || eq == std::string_view::npos) continue;  // no key
+    rows.push_back({std::string(member.substr(0, eq)), values.valueOf(member.substr(0, eq))});
   }
   return rows;
 }
