@@ -13,31 +13,49 @@
 
 namespace chengyu {
 
-std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section) {
-  std::vector<ProfileRow> rows;
+namespace {
+
+// Calls `take` with each key the listing finds in `section`, in order, as a
+// view into `fileBytes`.
+template <typename Take>
+void forEachSectionKey(std::string_view fileBytes, std::string_view section, Take take) {
   const std::string header = sectionHeader(section);
-  const std::string text = bytesToText(fileBytes);
+  const std::string_view text = textOf(fileBytes);
   // A byte-order mark put in by an editor is no character of the text.
   const std::size_t first = text.starts_with(UTF8_BYTE_ORDER_MARK) ? UTF8_BYTE_ORDER_MARK.size() : 0;
   const std::size_t anyCase = findAtCharacter(text, header, first, true);
-  if (anyCase == std::string::npos) return rows;
+  if (anyCase == std::string_view::npos) return;
   // A header that matches only ignoring case (a hand-edited file) still
   // opens the section, as it does for the profile reader.
   const std::size_t exact = findAtCharacter(text, header, first);
-  const std::size_t start = (exact != std::string::npos ? exact : anyCase) + header.size();
+  const std::size_t start = (exact != std::string_view::npos ? exact : anyCase) + header.size();
   const std::size_t end = findAtCharacter(text, "[", start);
-  const std::string_view body = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-  // The values come from the profile reader, which reads the section its own
-  // way; it reads the file once for all the keys.
-  const ProfileSectionValues values(fileBytes, section);
+  const std::string_view body = text.substr(start, end == std::string_view::npos ? end : end - start);
   for (std::size_t from = 0; from < body.size();) {
     const std::size_t at = findAtCharacter(body, "\r\n", from);
     const std::string_view member = body.substr(from, at == std::string_view::npos ? at : at - from);
     from = at == std::string_view::npos ? body.size() : at + 2;
     const std::size_t eq = member.find('=');
-    if (eq == 0 || eq == std::string_view::npos) continue;  // no key
-    rows.push_back({std::string(member.substr(0, eq)), values.valueOf(member.substr(0, eq))});
+    if (eq != 0 && eq != std::string_view::npos) take(member.substr(0, eq));  // else no key
   }
+}
+
+std::vector<std::string> namesIn(std::string_view fileBytes) {
+  std::vector<std::string> names;
+  forEachSectionKey(fileBytes, CATEGORY_SECTION, [&names](std::string_view key) { names.emplace_back(key); });
+  return names;
+}
+
+}  // namespace
+
+std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section) {
+  std::vector<ProfileRow> rows;
+  // The values come from the profile reader, which reads the section its own
+  // way; it reads the file once for all the keys.
+  const ProfileSectionValues values(fileBytes, section);
+  forEachSectionKey(fileBytes, section, [&](std::string_view key) {
+    rows.push_back({std::string(key), values.valueOf(key)});
+  });
   return rows;
 }
 
@@ -46,11 +64,7 @@ std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& p
 }
 
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath) {
-  std::vector<std::string> names;
-  for (ProfileRow& row : enumerateSection(files, configPath, CATEGORY_SECTION)) {
-    names.push_back(std::move(row.key));
-  }
-  return names;
+  return namesIn(readWholeFile(files, configPath).bytes);
 }
 
 bool registryLineListsBack(std::string_view name) {
@@ -74,12 +88,6 @@ bool registryLineListsBack(std::string_view name) {
 namespace {
 
 using Names = std::vector<std::string>;
-
-Names namesIn(std::string_view fileBytes) {
-  Names names;
-  for (ProfileRow& row : enumerateSection(fileBytes, CATEGORY_SECTION)) names.push_back(std::move(row.key));
-  return names;
-}
 
 bool removeFirst(Names& names, std::string_view name) {
   const auto at = std::find(names.begin(), names.end(), name);

@@ -190,6 +190,7 @@ ProfileSectionValues::ProfileSectionValues(std::string_view fileBytes, std::stri
   const std::vector<Line> lines = splitLines(fileBytes);
   const auto span = findSection(lines, section);
   if (!span) return;
+  values_.reserve(span->end - span->header);
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
     const auto entry = entryOf(lines[i]);
     if (entry) values_.try_emplace(foldedName(entry->key), entry->value);  // the first one stays

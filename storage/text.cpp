@@ -9,6 +9,8 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreAsciiCase) {
   if (text.size() - at < needle.size()) return false;
+  // Most places differ in their first byte: tell them without a call.
+  if (!needle.empty() && asciiLower(text[at]) != asciiLower(needle[0])) return false;
   const std::string_view candidate = text.substr(at, needle.size());
   return ignoreAsciiCase ? equalIgnoringAsciiCase(candidate, needle) : candidate == needle;
 }

@@ -233,6 +233,11 @@ TEST(EnumerateSection, ListsWhatTheKeyByKeyListingListed) {
   std::mt19937 random(2024);
   for (int i = 0; i < 200; ++i) files.push_back(scrambledRegistry(random, 1 + i % 40));
   for (const std::string& file : files) {
+    MemoryFileSystem fs;
+    fs.files[CONFIG] = file;
+    Names keys;
+    for (const ProfileRow& row : testing::referenceEnumerateSection(file, CATEGORY_SECTION)) keys.push_back(row.key);
+    EXPECT_EQ(listCategories(fs, CONFIG), keys) << file;
     for (const std::string_view section : {"type", "TYPE", " type\t", "", "other", "\xB7\xD6\xC0\xE0"}) {
       EXPECT_EQ(rowsOf(enumerateSection(file, section)), rowsOf(testing::referenceEnumerateSection(file, section)))
           << "section \"" << section << "\" of:\n"
