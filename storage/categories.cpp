@@ -29,15 +29,26 @@ void forEachSectionKey(std::string_view fileBytes, std::string_view section, Tak
   // opens the section, as it does for the profile reader.
   const std::size_t exact = findAtCharacter(text, header, first);
   const std::size_t start = (exact != std::string_view::npos ? exact : anyCase) + header.size();
-  const std::size_t end = findAtCharacter(text, "[", start);
-  const std::string_view body = text.substr(start, end == std::string_view::npos ? end : end - start);
-  for (std::size_t from = 0; from < body.size();) {
-    const std::size_t at = findAtCharacter(body, "\r\n", from);
-    const std::string_view member = body.substr(from, at == std::string_view::npos ? at : at - from);
-    from = at == std::string_view::npos ? body.size() : at + 2;
-    const std::size_t eq = member.find('=');
-    if (eq != 0 && eq != std::string_view::npos) take(member.substr(0, eq));  // else no key
+  // One walk, character by character: the body ends at the first "[" and
+  // its members end at each CR LF. A two-byte character's second byte is
+  // never either.
+  auto member = [&](std::size_t from, std::size_t to) {
+    const std::string_view line = text.substr(from, to - from);
+    const std::size_t eq = line.find('=');
+    if (eq != 0 && eq != std::string_view::npos) take(line.substr(0, eq));  // else no key
+  };
+  std::size_t from = start;
+  std::size_t at = start;
+  while (at < text.size() && text[at] != '[') {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      member(from, at);
+      at += 2;
+      from = at;
+    } else {
+      at += isLeadByte(text[at]) ? 2 : 1;
+    }
   }
+  if (from < at) member(from, std::min(at, text.size()));
 }
 
 std::vector<std::string> namesIn(std::string_view fileBytes) {
