@@ -53,7 +53,7 @@ void forEachSectionKey(std::string_view fileBytes, std::string_view section, Tak
 
 std::vector<std::string> namesIn(std::string_view fileBytes) {
   std::vector<std::string> names;
-  // Every name ends a line: room for all at once instead of regrowing.
+  // No more names than lines: room for all at once instead of regrowing.
   names.reserve(static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), '\n')) + 1);
   forEachSectionKey(fileBytes, CATEGORY_SECTION, [&names](std::string_view key) { names.emplace_back(key); });
   return names;
