@@ -13,25 +13,62 @@
 
 namespace chengyu {
 
-std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section) {
-  std::vector<ProfileRow> rows;
+namespace {
+
+// Calls `take` with each key the listing finds in `section`, in order, as a
+// view into `fileBytes`.
+template <typename Take>
+void forEachSectionKey(std::string_view fileBytes, std::string_view section, Take take) {
   const std::string header = sectionHeader(section);
-  const std::string text = bytesToText(fileBytes);
+  const std::string_view text = textOf(fileBytes);
   // A byte-order mark put in by an editor is no character of the text.
   const std::size_t first = text.starts_with(UTF8_BYTE_ORDER_MARK) ? UTF8_BYTE_ORDER_MARK.size() : 0;
   const std::size_t anyCase = findAtCharacter(text, header, first, true);
-  if (anyCase == std::string::npos) return rows;
+  if (anyCase == std::string_view::npos) return;
   // A header that matches only ignoring case (a hand-edited file) still
   // opens the section, as it does for the profile reader.
   const std::size_t exact = findAtCharacter(text, header, first);
-  const std::size_t start = (exact != std::string::npos ? exact : anyCase) + header.size();
-  const std::size_t end = findAtCharacter(text, "[", start);
-  const std::string_view body = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-  for (const std::string& member : splitText(body, "\r\n")) {
-    const std::string key = member.substr(0, member.find('='));
-    if (key.empty() || key.size() == member.size()) continue;  // no "=", or "=" first
-    rows.push_back({key, profileValue(fileBytes, section, key)});
+  const std::size_t start = (exact != std::string_view::npos ? exact : anyCase) + header.size();
+  // One walk, character by character: the body ends at the first "[" and
+  // its members end at each CR LF. A two-byte character's second byte is
+  // never either.
+  auto member = [&](std::size_t from, std::size_t to) {
+    const std::string_view line = text.substr(from, to - from);
+    const std::size_t eq = line.find('=');
+    if (eq != 0 && eq != std::string_view::npos) take(line.substr(0, eq));  // else no key
+  };
+  std::size_t from = start;
+  std::size_t at = start;
+  while (at < text.size() && text[at] != '[') {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      member(from, at);
+      at += 2;
+      from = at;
+    } else {
+      at += isLeadByte(text[at]) ? 2 : 1;
+    }
   }
+  if (from < at) member(from, std::min(at, text.size()));
+}
+
+std::vector<std::string> namesIn(std::string_view fileBytes) {
+  std::vector<std::string> names;
+  // No more names than lines: room for all at once instead of regrowing.
+  names.reserve(static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), '\n')) + 1);
+  forEachSectionKey(fileBytes, CATEGORY_SECTION, [&names](std::string_view key) { names.emplace_back(key); });
+  return names;
+}
+
+}  // namespace
+
+std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section) {
+  std::vector<ProfileRow> rows;
+  // The values come from the profile reader, which reads the section its own
+  // way; it reads the file once for all the keys.
+  const ProfileSectionValues values(fileBytes, section);
+  forEachSectionKey(fileBytes, section, [&](std::string_view key) {
+    rows.push_back({std::string(key), values.valueOf(key)});
+  });
   return rows;
 }
 
@@ -40,11 +77,7 @@ std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& p
 }
 
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath) {
-  std::vector<std::string> names;
-  for (ProfileRow& row : enumerateSection(files, configPath, CATEGORY_SECTION)) {
-    names.push_back(std::move(row.key));
-  }
-  return names;
+  return namesIn(readWholeFile(files, configPath).bytes);
 }
 
 bool registryLineListsBack(std::string_view name) {
@@ -68,12 +101,6 @@ bool registryLineListsBack(std::string_view name) {
 namespace {
 
 using Names = std::vector<std::string>;
-
-Names namesIn(std::string_view fileBytes) {
-  Names names;
-  for (ProfileRow& row : enumerateSection(fileBytes, CATEGORY_SECTION)) names.push_back(std::move(row.key));
-  return names;
-}
 
 bool removeFirst(Names& names, std::string_view name) {
   const auto at = std::find(names.begin(), names.end(), name);
@@ -209,7 +236,10 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
   // Empty notes are an empty file; any other file must unseal.
   const bool readable = file.status == FileStatus::Ok && (file.bytes.empty() || !plain.empty());
   result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
-  if (readable) result.notes = bytesToText(plain);
+  if (readable) {
+    cutToText(plain);
+    result.notes = std::move(plain);
+  }
   wipe(plain);
   return result;
 }

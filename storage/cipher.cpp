@@ -56,21 +56,30 @@ std::string seal(std::string_view plain, std::string_view password) {
 std::string unseal(std::string_view sealed, std::string_view password) {
   const std::size_t size = sealed.size();
   if (size == 0 || size % BLOCK != 0) return {};
-  std::string frame(sealed);
-  des::KeySchedule(desKeyOf(password), des::KeySchedule::Direction::Decrypt).apply(bytesOf(frame), size / BLOCK);
+  const auto* in = reinterpret_cast<const std::uint8_t*>(sealed.data());
+  const des::KeySchedule schedule(desKeyOf(password), des::KeySchedule::Direction::Decrypt);
+  // The first block alone: its length word decides, and its other half is
+  // the start of the notes.
+  std::uint8_t first[BLOCK];
+  schedule.apply(in, first, 1);
   std::uint32_t word = 0;
-  for (std::size_t i = 0; i < LENGTH_WORD; ++i) {
-    word |= std::uint32_t{static_cast<std::uint8_t>(frame[i])} << (8 * i);
-  }
+  for (std::size_t i = 0; i < LENGTH_WORD; ++i) word |= std::uint32_t{first[i]} << (8 * i);
   const auto length = static_cast<std::int64_t>(static_cast<std::int32_t>(word));
   const auto n = static_cast<std::int64_t>(size);
   // Accepts exactly the lengths whose frame is `size` bytes long.
   if (length <= 0 || n >= length + 12 || length > n - 4) {
-    wipe(frame);
+    wipeBytes(first, sizeof first);
     return {};
   }
-  std::string plain = frame.substr(LENGTH_WORD, static_cast<std::size_t>(length));
-  wipe(frame);
+  // The rest goes straight to its place in the result, behind the length
+  // word: one buffer, no second copy of the notes to wipe and free.
+  std::string plain(size - LENGTH_WORD, '\0');
+  std::memcpy(plain.data(), first + LENGTH_WORD, BLOCK - LENGTH_WORD);
+  wipeBytes(first, sizeof first);
+  schedule.apply(in + BLOCK, bytesOf(plain) + (BLOCK - LENGTH_WORD), size / BLOCK - 1);
+  // The fill after the notes is cleared before it becomes spare capacity.
+  wipeBytes(plain.data() + length, plain.size() - static_cast<std::size_t>(length));
+  plain.resize(static_cast<std::size_t>(length));
   return plain;
 }
 

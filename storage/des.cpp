@@ -154,17 +154,18 @@ inline void finalPermutation(std::uint32_t& left, std::uint32_t& right) {
   swapBits(right, left, 4, 0x0F0F0F0Fu);
 }
 
-// Runs N consecutive blocks through the rounds in place. Each round of one block waits on
+// Runs N consecutive blocks from `in` through the rounds into `out` (which
+// may be `in`: every block is read before any is written). Each round of one block waits on
 // the round before it, so a lone block leaves the processor idle most of the
 // time; taking the blocks through the rounds side by side lets their
 // independent lookups overlap. Every block is still enciphered by itself.
 template <std::size_t N>
-inline void applyToBlocks(const std::array<std::uint32_t, 32>& words, std::uint8_t* data) {
+inline void applyToBlocks(const std::array<std::uint32_t, 32>& words, const std::uint8_t* in, std::uint8_t* out) {
   std::uint32_t left[N];
   std::uint32_t right[N];
   for (std::size_t i = 0; i < N; ++i) {
-    left[i] = loadBigEndian(data + 8 * i);
-    right[i] = loadBigEndian(data + 8 * i + 4);
+    left[i] = loadBigEndian(in + 8 * i);
+    right[i] = loadBigEndian(in + 8 * i + 4);
     initialPermutation(left[i], right[i]);
   }
   for (std::size_t round = 0; round < 16; round += 2) {
@@ -178,8 +179,8 @@ inline void applyToBlocks(const std::array<std::uint32_t, 32>& words, std::uint8
   // The halves leave exchanged, as the last round does not swap them.
   for (std::size_t i = 0; i < N; ++i) {
     finalPermutation(left[i], right[i]);
-    storeBigEndian(data + 8 * i, right[i]);
-    storeBigEndian(data + 8 * i + 4, left[i]);
+    storeBigEndian(out + 8 * i, right[i]);
+    storeBigEndian(out + 8 * i + 4, left[i]);
   }
 }
 
@@ -211,14 +212,16 @@ KeySchedule::KeySchedule(const Key& key, Direction direction) {
   }
 }
 
-void KeySchedule::apply(std::uint8_t* data, std::size_t blockCount) const {
+void KeySchedule::apply(std::uint8_t* data, std::size_t blockCount) const { apply(data, data, blockCount); }
+
+void KeySchedule::apply(const std::uint8_t* in, std::uint8_t* out, std::size_t blockCount) const {
   // Four at a time measured fastest on x86-64: two still leave the processor
   // waiting, eight no longer fit its registers.
   constexpr std::size_t GROUP = 4;
-  for (; blockCount >= GROUP; blockCount -= GROUP, data += 8 * GROUP) {
-    applyToBlocks<GROUP>(words_, data);
+  for (; blockCount >= GROUP; blockCount -= GROUP, in += 8 * GROUP, out += 8 * GROUP) {
+    applyToBlocks<GROUP>(words_, in, out);
   }
-  for (; blockCount > 0; --blockCount, data += 8) applyToBlocks<1>(words_, data);
+  for (; blockCount > 0; --blockCount, in += 8, out += 8) applyToBlocks<1>(words_, in, out);
 }
 
 }  // namespace chengyu::des

@@ -24,6 +24,9 @@ class KeySchedule {
   // Enciphers or deciphers (as chosen at construction) `blockCount` 8-byte
   // blocks in place, each by itself. `data` must hold 8 * blockCount bytes.
   void apply(std::uint8_t* data, std::size_t blockCount) const;
+  // The same from `in` into `out`, which either is `in` or overlaps it not
+  // at all. `out` need not be aligned to anything.
+  void apply(const std::uint8_t* in, std::uint8_t* out, std::size_t blockCount) const;
 
  private:
   std::array<std::uint32_t, 32> words_;

@@ -44,7 +44,10 @@ VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view 
   std::string plain = unseal(bytes, key);
   if (kind == HistoryKind::CategoryFile) {
     result.readable = !plain.empty();
-    if (result.readable) result.notes = bytesToText(plain);
+    if (result.readable) {
+      cutToText(plain);
+      result.notes = std::move(plain);
+    }
   } else {
     std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
     result.readable = members.size() >= STORE_FIELD_COUNT;

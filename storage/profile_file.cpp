@@ -105,6 +105,20 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
   return std::nullopt;
 }
 
+// `name` with A-Z made lower case in single-byte characters: two names are
+// equal ignoring ASCII case exactly when these are equal.
+std::string foldedName(std::string_view name) {
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (isLeadByte(folded[i])) {
+      ++i;  // the second byte of a pair is compared as it is
+    } else if (folded[i] >= 'A' && folded[i] <= 'Z') {
+      folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+    }
+  }
+  return folded;
+}
+
 std::string joinLines(const std::vector<Line>& lines, std::size_t from, std::size_t to) {
   std::string out;
   for (std::size_t i = from; i < to; ++i) out += lines[i].raw;
@@ -167,6 +181,28 @@ std::string profileWithValue(std::string_view fileBytes, std::string_view sectio
   std::string text = joinLines(lines, 0, before);
   appendLine(text, newLine);
   return text + joinLines(lines, after, lines.size());
+}
+
+ProfileSectionValues::ProfileSectionValues(std::string_view fileBytes, std::string_view section) {
+  section = trim(section);
+  named_ = !section.empty();
+  if (!named_) return;
+  const std::vector<Line> lines = splitLines(fileBytes);
+  const auto span = findSection(lines, section);
+  if (!span) return;
+  values_.reserve(span->end - span->header);
+  for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    const auto entry = entryOf(lines[i]);
+    if (entry) values_.try_emplace(foldedName(entry->key), entry->value);  // the first one stays
+  }
+}
+
+std::string ProfileSectionValues::valueOf(std::string_view key) const {
+  key = trim(key);
+  if (!named_ || key.empty()) return {};
+  const auto at = values_.find(foldedName(key));
+  if (at == values_.end()) return {};
+  return std::string(at->second.substr(0, VALUE_BUFFER - 1));
 }
 
 std::string readProfileString(FileSystem& files, std::string_view path, std::string_view section,

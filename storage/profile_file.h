@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "file_system.h"
 
@@ -34,6 +35,21 @@ std::string sectionHeader(std::string_view section);
 std::string profileValue(std::string_view fileBytes, std::string_view section, std::string_view key);
 std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
                              std::optional<std::string_view> value);
+
+// The values of one section, found in one pass over the file: valueOf(key)
+// gives what profileValue(fileBytes, section, key) gives, for any number of
+// keys without reading the file again. The file's bytes must outlive it.
+class ProfileSectionValues {
+ public:
+  ProfileSectionValues(std::string_view fileBytes, std::string_view section);
+  std::string valueOf(std::string_view key) const;
+
+ private:
+  bool named_ = false;  // false: the section's name is blank
+  // The first value of each key, under the key with A-Z made lower case in
+  // single-byte characters.
+  std::unordered_map<std::string, std::string_view> values_;
+};
 
 // Leading bytes up to 0x20 are removed from the path, section and key first;
 // if one of them is then empty the result is empty and no file is touched.

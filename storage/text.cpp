@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "wipe.h"
+
 namespace chengyu {
 namespace {
 
@@ -7,6 +9,8 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreAsciiCase) {
   if (text.size() - at < needle.size()) return false;
+  // Most places differ in their first byte: tell them without a call.
+  if (!needle.empty() && asciiLower(text[at]) != asciiLower(needle[0])) return false;
   const std::string_view candidate = text.substr(at, needle.size());
   return ignoreAsciiCase ? equalIgnoringAsciiCase(candidate, needle) : candidate == needle;
 }
@@ -29,6 +33,12 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::string_view textOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::string bytesToText(std::string_view bytes) { return std::string(textOf(bytes)); }
+
+void cutToText(std::string& bytes) {
+  const std::size_t size = textOf(bytes).size();
+  wipeBytes(bytes.data() + size, bytes.size() - size);
+  bytes.resize(size);
+}
 
 std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from, bool ignoreAsciiCase) {
   for (std::size_t at = from; at < text.size(); at += isLeadByte(text[at]) ? 2 : 1) {

@@ -35,6 +35,9 @@ constexpr bool startsCodePage936Pair(char byte) {
 std::string bytesToText(std::string_view bytes);
 // The same text, in place: no copy of a secret is made.
 std::string_view textOf(std::string_view bytes);
+// Cuts `bytes` to that text in place: the bytes cut off are wiped first, as
+// they may belong to a secret, and no second copy of the text is made.
+void cutToText(std::string& bytes);
 
 // True when `a` and `b` are the same text but for the letter case of A-Z in
 // single-byte characters. The second byte of a two-byte character may look

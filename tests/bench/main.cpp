@@ -1,6 +1,7 @@
 // Runs every benchmark, then sets each of our cipher's throughputs beside
-// OpenSSL's for the same direction and size: a ratio of 1.00 or more means
-// ours is at least as fast.
+// OpenSSL's for the same direction and size (a ratio of 1.00 or more means
+// ours is at least as fast), and shows how opening a registry grows from the
+// smaller size to the larger.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cipher_sizes.h"
+#include "registry_sizes.h"
 
 namespace {
 
@@ -26,15 +28,17 @@ constexpr Comparison COMPARISONS[] = {
 };
 
 // Shows the runs as the console reporter does (without colour, so the output
-// reads the same in a file) and keeps the bytes per second of each, by name
-// and argument ("BM_SealOurs/65536"). With repetitions, the median counts.
+// reads the same in a file) and keeps the bytes or items per second of each,
+// by name and argument ("BM_SealOurs/65536"). With repetitions, the median
+// counts.
 class ThroughputCollector : public benchmark::ConsoleReporter {
  public:
   ThroughputCollector() : ConsoleReporter(OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const auto rate = run.counters.find("bytes_per_second");
+      auto rate = run.counters.find("bytes_per_second");
+      if (rate == run.counters.end()) rate = run.counters.find("items_per_second");
       if (run.error_occurred || rate == run.counters.end()) continue;
       if (run.run_type == Run::RT_Iteration) samples_[run.run_name.str()].push_back(rate->second);
       if (run.aggregate_name == "median") medians_[run.run_name.str()] = rate->second;
@@ -42,7 +46,7 @@ class ThroughputCollector : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Bytes per second, or 0 when the benchmark did not run.
+  // Bytes or items per second, or 0 when the benchmark did not run.
   double throughput(const std::string& name) const {
     if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
     const auto it = samples_.find(name);
@@ -72,6 +76,25 @@ void printRatios(const ThroughputCollector& collector) {
   }
 }
 
+// How much longer the larger registry takes to open than the smaller, from
+// the names per second at each size; at most REGISTRY_SCALING_LIMIT.
+void printRegistryScaling(const ThroughputCollector& collector) {
+  constexpr const char* WAYS[] = {"BM_OpenRegistry", "BM_OpenRegistryNameByName"};
+  const std::int64_t small = chengyu::bench::REGISTRY_SIZES[0];
+  const std::int64_t large = chengyu::bench::REGISTRY_SIZES[1];
+  std::printf("\n%-26s %9lld names ms %9lld names ms %14s\n", "opening a registry", static_cast<long long>(small),
+              static_cast<long long>(large), "ratio");
+  for (const char* way : WAYS) {
+    const double smallRate = collector.throughput(std::string(way) + "/" + std::to_string(small));
+    const double largeRate = collector.throughput(std::string(way) + "/" + std::to_string(large));
+    if (smallRate == 0 || largeRate == 0) continue;
+    const double smallMs = 1000.0 * static_cast<double>(small) / smallRate;
+    const double largeMs = 1000.0 * static_cast<double>(large) / largeRate;
+    std::printf("%-26s %18.2f %18.2f %14.2f\n", way, smallMs, largeMs, largeMs / smallMs);
+  }
+  std::printf("(the larger registry may take at most %g times the smaller)\n", chengyu::bench::REGISTRY_SCALING_LIMIT);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,5 +104,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   printRatios(collector);
+  printRegistryScaling(collector);
   return 0;
 }

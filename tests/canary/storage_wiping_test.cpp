@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "categories.h"
 #include "file_system.h"
 #include "freed_memory_scan.h"
+#include "memory_file_system.h"
 #include "store_record.h"
 #include "text.h"
 #include "wipe.h"
@@ -69,6 +71,24 @@ void appendPieceByPiece() {
   wipe(text);
 }
 
+// A category's notes unsealed and cut to their text: the bytes after the
+// text's end hold the secret, and neither the unsealing nor the cutting may
+// free a block with it. Sizes on both sides of the frame's fill.
+void loadCategoryNotesCutShort() {
+  MemoryFileSystem files;
+  for (const std::size_t fill : {0u, 3u, 7u, 5000u}) {
+    std::string notes;
+    notes.reserve(6 + SECRET.size() + fill);
+    notes.append("notes").push_back('\0');
+    notes.append(SECRET).append(fill, 'x');
+    EXPECT_TRUE(writeCategoryFile(files, "inc", "work", notes, "q:\\"));
+    wipe(notes);
+    CategoryNotes loaded = loadCategoryFile(files, "inc", "work", "q:\\");
+    EXPECT_EQ(loaded.notes, "notes");
+  }
+  for (auto& [path, bytes] : files.files) wipe(bytes);  // sealed under a fixed key: as good as the notes
+}
+
 // The Win32 side holds notes and passwords as UTF-16 on their way to and
 // from the controls; a wide text is wiped to its last byte, not its length.
 // (wchar_t is UTF-16 on Windows only: char16_t stands in for it here.)
@@ -84,6 +104,7 @@ TEST(StorageWiping, NoStepFreesABlockStillHoldingTheSecret) {
       {"reading a large file through the platform port", readALargeFileThroughThePlatformPort},
       {"appending piece by piece", appendPieceByPiece},
       {"wiping a wide text", wipeAWideText},
+      {"loading category notes cut short", loadCategoryNotesCutShort},
   };
   // The secret's tail as UTF-16 bytes (little-endian), as a wide text holds it.
   char wideTail[2 * SECRET_TAIL.size()] = {};

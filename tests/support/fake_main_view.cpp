@@ -1,6 +1,7 @@
 #include "fake_main_view.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "gbk_iconv.h"
 #include "text.h"
@@ -98,19 +99,32 @@ bool FakeMainView::isDescendant(int index, int ancestor) const {
 }
 
 void FakeMainView::addTreeItem(int parent, std::string_view text) {
+  insertTreeItems(parent, std::vector<std::string>{std::string(text)});
+}
+
+void FakeMainView::addTreeItems(int parent, const std::vector<std::string>& texts) {
+  ++treeItemsAddedTogether;
+  insertTreeItems(parent, texts);
+}
+
+void FakeMainView::insertTreeItems(int parent, const std::vector<std::string>& texts) {
   const int count = static_cast<int>(tree.size());
   if (parent < 0 || parent >= count) {
-    tree.push_back({std::string(text), -1});
+    for (const std::string& text : texts) tree.push_back({text, -1});
     return;
   }
-  // The last child goes after every item below its parent.
+  // New last children go after every item below their parent.
   int at = parent + 1;
   while (at < count && isDescendant(at, parent)) ++at;
+  const int added = static_cast<int>(texts.size());
   for (TreeItem& item : tree) {
-    if (item.parent >= at) ++item.parent;
+    if (item.parent >= at) item.parent += added;
   }
-  tree.insert(tree.begin() + at, TreeItem{std::string(text), parent});
-  if (currentItem >= at) ++currentItem;  // the selection stays on its item
+  std::vector<TreeItem> items;
+  items.reserve(texts.size());
+  for (const std::string& text : texts) items.push_back({text, parent});
+  tree.insert(tree.begin() + at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  if (currentItem >= at) currentItem += added;  // the selection stays on its item
 }
 
 void FakeMainView::setTreeItemText(int index, std::string_view text) {

@@ -76,6 +76,7 @@ class FakeMainView final : public MainView {
   std::vector<TreeItem> tree{{std::string(texts::CATEGORY_ROOT), -1}, {std::string(texts::CATEGORY_DEFAULT), 0}};
   int currentItem = 0;
   int treeHeight = 480;
+  int treeItemsAddedTogether = 0;  // calls of addTreeItems
 
   std::pair<int, int> selected() const { return {selection.start, selection.end}; }
   std::vector<std::string> treeTexts() const;
@@ -126,6 +127,7 @@ class FakeMainView final : public MainView {
   std::string treeItemText(int index) override;
   int treeCurrentItem() override { return currentItem; }
   void addTreeItem(int parent, std::string_view text) override;
+  void addTreeItems(int parent, const std::vector<std::string>& texts) override;
   void setTreeItemText(int index, std::string_view text) override;
   // Like the real tree, a deleted current item moves the selection (to the
   // item before it) and reports the change to `events`.
@@ -159,6 +161,7 @@ class FakeMainView final : public MainView {
 
  private:
   bool isDescendant(int index, int ancestor) const;
+  void insertTreeItems(int parent, const std::vector<std::string>& texts);
 };
 
 // The editor's characters as they count for positions: a CR LF pair, a GBK

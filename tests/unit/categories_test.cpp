@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cipher.h"
 #include "memory_file_system.h"
+#include "reference_listing.h"
 
 namespace chengyu {
 namespace {
@@ -36,12 +39,14 @@ Rows rowsOf(const std::vector<ProfileRow>& rows) {
   return out;
 }
 
-TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
-  struct Case {
-    const char* what;
-    std::string file;
-    Rows rows;
-  } cases[] = {
+struct ListingCase {
+  const char* what;
+  std::string file;
+  Rows rows;
+};
+
+const std::vector<ListingCase>& listingCases() {
+  static const std::vector<ListingCase> cases = {
       {"no header", "[other]\r\na=a\r\n", {}},
       {"header only", "[type]", {}},
       {"between other sections", "[other]\r\nx=1\r\n[type]\r\na=a\r\n[more]\r\ny=2\r\n", {{"a", "a"}}},
@@ -60,8 +65,27 @@ TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
       {"GBK second byte [ does not end the body",
        "[type]\r\n" + XIAO + "=" + XIAO + "\r\nb=b\r\n",
        {{XIAO, XIAO}, {"b", "b"}}},
+      // Where the listing and the profile reader part ways, the reader's
+      // value is given, or none.
+      {"a key in another case takes the first value of either",
+       "[type]\r\nA=1\r\na=2\r\nB=3\r\n",
+       {{"A", "1"}, {"a", "1"}, {"B", "3"}}},
+      {"GBK keys differing in a letter-like second byte",
+       "[type]\r\n" + LAO + "=1\r\n" + YIN + "=2\r\n",
+       {{LAO, "1"}, {YIN, "2"}}},
+      {"lines ended by LF alone run together", "[type]\na=1\nb=2\n", {{"\na", "1"}}},
+      {"a key with blanks around it", "[type]\r\n\t a \t=1\r\n", {{"\t a \t", "1"}}},
+      {"a value kept beyond the zero byte by the reader",
+       std::string("[type]\r\na=1\0x\r\n", 15),
+       {{"a", std::string("1\0x", 3)}}},
+      {"the byte-order mark before the header", "\xEF\xBB\xBF[type]\r\na=1\r\n", {{"a", "1"}}},
+      {"a header in the middle of a line", "x[type]\r\na=1\r\n", {{"a", ""}}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(EnumerateSection, ListsTheKeysOfTheSectionBodyAsTheRegistryAlwaysHas) {
+  for (const ListingCase& c : listingCases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(rowsOf(enumerateSection(c.file, CATEGORY_SECTION)), c.rows);
   }
@@ -145,26 +169,33 @@ TEST_F(CategoriesTest, RenameMovesTheNameToTheEnd) {
 
 // Registries as a hand edit may leave them: every change either lists
 // exactly as meant or leaves the file byte for byte as it was.
-TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
-  const std::string bom = "\xEF\xBB\xBF";
-  struct Case {
-    const char* what;
-    std::string file;
-    bool adds;  // registers "new", otherwise unregisters "a"
-    bool written;
-    Names after;
-  } cases[] = {
+const std::string BOM = "\xEF\xBB\xBF";
+
+struct RegistryChangeCase {
+  const char* what;
+  std::string file;
+  bool adds;  // registers "new", otherwise unregisters "a"
+  bool written;
+  Names after;
+};
+
+const std::vector<RegistryChangeCase>& registryChangeCases() {
+  static const std::vector<RegistryChangeCase> cases = {
       {"line feeds only: adding", "[type]\na=a\nb=b\n", true, false, {}},
       {"line feeds only: removing", "[type]\na=a\nb=b\n", false, false, {}},
       {"the header in another case first: adding", "[TYPE]\r\nx=x\r\n[type]\r\na=a\r\n", true, true, {"a", "new"}},
       {"the header in another case first: removing", "[TYPE]\r\na=a\r\n[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
-      {"a byte-order mark: adding", bom + "[type]\r\na=a\r\n", true, true, {"a", "new"}},
-      {"a byte-order mark: removing", bom + "[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
+      {"a byte-order mark: adding", BOM + "[type]\r\na=a\r\n", true, true, {"a", "new"}},
+      {"a byte-order mark: removing", BOM + "[type]\r\na=a\r\nb=b\r\n", false, true, {"b"}},
       {"a [ inside a line hides what follows: adding", "[type]\r\na=a\r\nx[1=x\r\n", true, false, {}},
       {"only the key in another case: removing", "[type]\r\nA=A\r\n", false, false, {}},
       {"the key in another case first: removing", "[type]\r\nA=A\r\na=a\r\n", false, false, {}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
+  for (const RegistryChangeCase& c : registryChangeCases()) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem fs;
     fs.files[CONFIG] = c.file;
@@ -174,8 +205,44 @@ TEST(RegistryChanges, AChangeThatWouldNotListAsMeantIsRefusedAndWritesNothing) {
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(listCategories(fs, CONFIG), c.written ? c.after : before);
     if (!c.written) EXPECT_EQ(fs.files.at(CONFIG), c.file);
-    if (c.written && !c.file.starts_with(bom)) EXPECT_FALSE(fs.files.at(CONFIG).starts_with(bom));
-    if (c.file.starts_with(bom)) EXPECT_TRUE(fs.files.at(CONFIG).starts_with(bom));
+    if (c.written && !c.file.starts_with(BOM)) EXPECT_FALSE(fs.files.at(CONFIG).starts_with(BOM));
+    if (c.file.starts_with(BOM)) EXPECT_TRUE(fs.files.at(CONFIG).starts_with(BOM));
+  }
+}
+
+// A registry a long hand edit could leave: names in both letter cases,
+// repeated, GBK pairs whose second byte looks like a letter or "[", blank,
+// keyless and LF-only lines, blanks around "=", a zero byte now and then.
+std::string scrambledRegistry(std::mt19937& random, int lines) {
+  const std::string pieces[] = {"a",  "A",  "b", "name", "NAME", LAO,    YIN,  XIAO, FENLEI, " ",  "\t", "=",
+                                "==", "\n", "[", "]",    "x[1",  "\r\n", "\r", "1",  "v",    "\0", ";"};
+  std::string file = random() % 2 ? "[type]\r\n" : "[Type]\r\nx=0\r\n[type]\r\n";
+  for (int line = 0; line < lines; ++line) {
+    for (std::uint32_t n = random() % 5; n > 0; --n) file += pieces[random() % std::size(pieces)];
+    file += random() % 8 ? "\r\n" : "";
+  }
+  return file;
+}
+
+// The listing reads the file once; the one it replaced asked the profile
+// reader again for every key. Both must list the same rows.
+TEST(EnumerateSection, ListsWhatTheKeyByKeyListingListed) {
+  std::vector<std::string> files;
+  for (const ListingCase& c : listingCases()) files.push_back(c.file);
+  for (const RegistryChangeCase& c : registryChangeCases()) files.push_back(c.file);
+  std::mt19937 random(2024);
+  for (int i = 0; i < 200; ++i) files.push_back(scrambledRegistry(random, 1 + i % 40));
+  for (const std::string& file : files) {
+    MemoryFileSystem fs;
+    fs.files[CONFIG] = file;
+    Names keys;
+    for (const ProfileRow& row : testing::referenceEnumerateSection(file, CATEGORY_SECTION)) keys.push_back(row.key);
+    EXPECT_EQ(listCategories(fs, CONFIG), keys) << file;
+    for (const std::string_view section : {"type", "TYPE", " type\t", "", "other", "\xB7\xD6\xC0\xE0"}) {
+      EXPECT_EQ(rowsOf(enumerateSection(file, section)), rowsOf(testing::referenceEnumerateSection(file, section)))
+          << "section \"" << section << "\" of:\n"
+          << file;
+    }
   }
 }
 

@@ -109,12 +109,32 @@ TEST(CategoryTree, LoginListsTheRegistryUnderTheRootInItsOrderAndKeepsRepeats) {
 
   EXPECT_EQ(w.view.tree,
             (std::vector<TreeItem>{{ROOT, -1}, {DEFAULT, 0}, {LIFE, 0}, {"b", 0}, {LIFE, 0}, {DEFAULT, 0}}));
+  EXPECT_EQ(w.view.treeItemsAddedTogether, 1);  // one step: the tree is drawn once
   EXPECT_EQ(w.view.currentItem, 0);
   EXPECT_EQ(w.state.currentCategory, ROOT);
   // A registered reserved text is an item that behaves as reserved.
   w.view.currentItem = 5;
   w.app.onCommand(main_form::MENU_RENAME);
   EXPECT_EQ(w.dialogs.boxes, only(texts::DEFAULT_NOT_RENAMED));
+}
+
+// The test window adds several items as it adds them one by one: after the
+// parent's whole subtree, with the selection staying on its item.
+TEST(CategoryTree, TheTestWindowAddsSeveralItemsAsOneByOne) {
+  for (const int parent : {-1, 0, 1, 2}) {
+    SCOPED_TRACE(parent);
+    FakeMainView together;
+    FakeMainView oneByOne;
+    for (FakeMainView* view : {&together, &oneByOne}) {
+      view->tree = {{ROOT, -1}, {DEFAULT, 0}, {"x", 1}, {"y", 0}, {"other", -1}, {"z", 4}};
+      view->currentItem = 5;
+    }
+    together.addTreeItems(parent, {"a", "b"});
+    oneByOne.addTreeItem(parent, "a");
+    oneByOne.addTreeItem(parent, "b");
+    EXPECT_EQ(together.tree, oneByOne.tree);
+    EXPECT_EQ(together.currentItem, oneByOne.currentItem);
+  }
 }
 
 // ---- Switching
@@ -757,6 +777,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::string treeItemText(int index) override { return view_.treeItemText(index); }
   int treeCurrentItem() override { return view_.treeCurrentItem(); }
   void addTreeItem(int parent, std::string_view text) override { view_.addTreeItem(parent, text); }
+  void addTreeItems(int parent, const std::vector<std::string>& texts) override { view_.addTreeItems(parent, texts); }
   void setTreeItemText(int index, std::string_view text) override { view_.setTreeItemText(index, text); }
   void setTreeHeight(int height) override { view_.setTreeHeight(height); }
   std::u16string editorSelection() override { return view_.editorSelection(); }

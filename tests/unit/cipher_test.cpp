@@ -85,6 +85,22 @@ TEST(Cipher, FillBytesAreNotExamined) {
   EXPECT_EQ(unseal(opensslDesEcb(ZERO_KEY, frame), ""), "abcdef");
 }
 
+// Frames from a standard DES, of every block count around the four blocks
+// deciphered side by side, and with a length word ending in each block.
+TEST(Cipher, UnsealOpensStandardDesEcbFramesOfAnySize) {
+  std::mt19937 random(11);
+  for (std::size_t blocks = 1; blocks <= 13; ++blocks) {
+    for (std::size_t fill = 0; fill < 8; ++fill) {
+      if (blocks * 8 <= 4 + fill) continue;  // no room for a byte of notes
+      const std::size_t length = blocks * 8 - 4 - fill;
+      std::string frame = frameOf(randomBytes(random, length), static_cast<std::int32_t>(length), blocks * 8);
+      const std::string plain = frame.substr(4, length);
+      frame.replace(4 + length, fill, randomBytes(random, fill));  // fill is never looked at
+      EXPECT_EQ(unseal(opensslDesEcb(desKeyOf("q:\\"), frame), "q:\\"), plain) << length << " bytes";
+    }
+  }
+}
+
 TEST(Cipher, SealIsStandardDesEcbOfTheFrameUnderTheFoldedMirroredKey) {
   const std::string plain = "account: me\r\npassword: \xC3\xDC\xC2\xEB";  // 密码
   const std::string frame = frameOf(plain, static_cast<std::int32_t>(plain.size()), (plain.size() + 4 + 7) / 8 * 8);

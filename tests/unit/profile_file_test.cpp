@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "memory_file_system.h"
 
@@ -27,8 +28,8 @@ struct ReadCase {
   std::string value;
 };
 
-TEST(ProfileRead, FindsTheValueOfAKeyInItsSection) {
-  const ReadCase cases[] = {
+const std::vector<ReadCase>& readCases() {
+  static const std::vector<ReadCase> cases = {
       {"plain", "[type]\r\na=1\r\nb=2\r\n", "type", "b", "2"},
       {"names match ignoring ASCII case", "[TyPe]\r\nAbC=x\r\n", "type", "aBc", "x"},
       {"blanks around key and value in the file", "[type]\r\n  a \t= v w  \r\n", "type", "a", "v w"},
@@ -52,10 +53,28 @@ TEST(ProfileRead, FindsTheValueOfAKeyInItsSection) {
       // 乚 ends in 0x5D, the byte of "]": the section name runs on past it.
       {"GBK second byte ] inside a section name", "[\x81\x5D\x81\x5D]\r\na=1\r\n", "\x81\x5D\x81\x5D", "a", "1"},
   };
-  for (const ReadCase& c : cases) {
+  return cases;
+}
+
+TEST(ProfileRead, FindsTheValueOfAKeyInItsSection) {
+  for (const ReadCase& c : readCases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(profileValue(c.file, c.section, c.key), c.value);
   }
+}
+
+// The values of a section read in one pass are the ones read key by key.
+TEST(ProfileRead, ASectionReadOnceGivesEveryValueAsReadAlone) {
+  for (const ReadCase& c : readCases()) {
+    SCOPED_TRACE(c.what);
+    const ProfileSectionValues values(c.file, c.section);
+    for (const std::string& key :
+         {c.key, std::string("a"), std::string("B"), std::string(" b "), std::string("\xB0\x41")}) {
+      EXPECT_EQ(values.valueOf(key), profileValue(c.file, c.section, key)) << "key " << key;
+    }
+  }
+  const std::string fits(10239, 'v');
+  EXPECT_EQ(ProfileSectionValues("[type]\r\na=" + fits + "wx\r\n", "type").valueOf("a"), fits);
 }
 
 TEST(ProfileRead, KeepsAtMost10239BytesOfAValue) {

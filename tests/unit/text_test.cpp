@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace chengyu {
 namespace {
 
@@ -36,6 +39,18 @@ TEST(BytesToText, EndsBeforeTheFirstZeroByte) {
   EXPECT_EQ(bytesToText(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(bytesToText(std::string("\0", 1)), "");
   EXPECT_EQ(bytesToText("abc"), "abc");
+}
+
+TEST(CutToText, CutsInPlaceBeforeTheFirstZeroByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("ab\0cd", 5), "ab"}, {std::string("\0x", 2), ""}, {"abc", "abc"}, {"", ""}};
+  for (const auto& [bytes, text] : cases) {
+    std::string cut = bytes;
+    const char* const buffer = cut.data();
+    cutToText(cut);
+    EXPECT_EQ(cut, text);
+    EXPECT_EQ(cut.data(), buffer) << "no new buffer";
+  }
 }
 
 }  // namespace

@@ -71,9 +71,7 @@ bool fileExists(MainContext& ctx, const std::string& path) {
 
 }  // namespace
 
-void fillCategoryTree(MainContext& ctx) {
-  for (const std::string& name : listCategories(ctx.state, ctx.files)) ctx.view.addTreeItem(0, name);
-}
+void fillCategoryTree(MainContext& ctx) { ctx.view.addTreeItems(0, listCategories(ctx.state, ctx.files)); }
 
 bool categoryExists(MainView& view, std::string_view text) {
   for (int i = 0; i < view.treeItemCount(); ++i) {

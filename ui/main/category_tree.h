@@ -11,8 +11,8 @@
 
 namespace chengyu {
 
-// Adds one item under "分类" for each name the registry lists, in its order;
-// no name is tested or skipped.
+// Adds one item under "分类" for each name the registry lists, in its order
+// and in one step; no name is tested or skipped.
 void fillCategoryTree(MainContext& ctx);
 
 // True when some tree item, at any level, has exactly this text.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lock_request.h"
 
@@ -85,6 +86,9 @@ class MainView {
   // A new last child of the item at `parent` (the top level when there is
   // none), not bold, collapsed; the selection stays where it is.
   virtual void addTreeItem(int parent, std::string_view text) = 0;
+  // The same for each text in turn, drawn once when all are in: a registry
+  // may list thousands of names.
+  virtual void addTreeItems(int parent, const std::vector<std::string>& texts) = 0;
   virtual void setTreeItemText(int index, std::string_view text) = 0;
   // Removes the item and its children. When it was selected, the tree
   // selects another item, which is a selection change like any other.

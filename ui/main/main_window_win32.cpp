@@ -575,15 +575,37 @@ std::string MainWindowWin32::treeItemText(int index) {
 
 int MainWindowWin32::treeCurrentItem() { return treeIndexOf(TreeView_GetSelection(control(TREE))); }
 
-void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
+// Inserts one item under `parent` after `after`; nullptr when it failed.
+static HTREEITEM insertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM after, std::string_view text) {
   const std::wstring wide = toWide(text);
   TVINSERTSTRUCTW insert{};
-  const HTREEITEM parentItem = treeItemAt(parent);
-  insert.hParent = parentItem ? parentItem : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
+  insert.hParent = parent ? parent : TVI_ROOT;
+  insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<wchar_t*>(wide.c_str());
-  TreeView_InsertItem(control(TREE), &insert);
+  return TreeView_InsertItem(tree, &insert);
+}
+
+void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
+  insertTreeItem(control(TREE), treeItemAt(parent), TVI_LAST, text);
+}
+
+void MainWindowWin32::addTreeItems(int parent, const std::vector<std::string>& texts) {
+  const HWND tree = control(TREE);
+  const HTREEITEM parentItem = treeItemAt(parent);
+  // Drawn once at the end, not once per item. A hidden tree is left alone:
+  // turning drawing back on would show it.
+  const bool shown = (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+  // Each item goes straight after the one before it, which is the last.
+  HTREEITEM after = TVI_LAST;
+  for (const std::string& text : texts) {
+    if (const HTREEITEM item = insertTreeItem(tree, parentItem, after, text)) after = item;
+  }
+  if (shown) {
+    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(tree, nullptr, TRUE);
+  }
 }
 
 void MainWindowWin32::setTreeItemText(int index, std::string_view text) {

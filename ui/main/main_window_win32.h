@@ -57,6 +57,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   std::string treeItemText(int index) override;
   int treeCurrentItem() override;
   void addTreeItem(int parent, std::string_view text) override;
+  void addTreeItems(int parent, const std::vector<std::string>& texts) override;
   void setTreeItemText(int index, std::string_view text) override;
   void deleteTreeItem(int index) override;
   void setTreeHeight(int height) override;
