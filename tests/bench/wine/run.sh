@@ -131,7 +131,7 @@ bench_start() {
   row "start to login" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)"
 }
 
-# open_names N: prints the median time from Enter(&E) to the caption.
+# open_names N: sets OPENED to the median time from Enter(&E) to the caption.
 open_names() {
   local n=$1 times=()
   data_folder
@@ -139,21 +139,22 @@ open_names() {
     iconv -f UTF-8 -t GBK >"$INC/config.ini"
   for _ in $(seq "$OPEN_RUNS"); do
     start_program
-    drv wait-window Login >/dev/null
+    drv wait-window Login 60000 >/dev/null
     drv set-text Login 编辑框2 "$PASSWORD"
     times+=("$(drv time-caption Login 按钮2 "$MAIN")")
     close_program
   done
   expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
-  printf '%s\n' "${times[@]}" | median
+  OPENED=$(printf '%s\n' "${times[@]}" | median)
+  echo "   open $n names: $OPENED ms"
 }
 
 bench_open() {
-  local small large
-  small=$(open_names 1000)
-  large=$(open_names 10000)
-  echo "   open 1,000 names: $small ms, 10,000 names: $large ms"
-  ROWS+=("$(awk -v a="$large" -v b="$small" 'BEGIN { printf "%-26s %12.1f %12.1f %8.2f", "open 10,000 / 1,000 names", a, b, a / b }')")
+  local small
+  open_names 1000
+  small=$OPENED
+  open_names 10000
+  ROWS+=("$(awk -v a="$OPENED" -v b="$small" 'BEGIN { printf "%-26s %12.1f %12.1f %8.2f", "open 10,000 / 1,000 names", a, b, a / b }')")
 }
 
 bench_search() {
