@@ -94,9 +94,15 @@ data_folder() {
   fi
 }
 
-close_program() {
-  drv sys-close "$MAIN"
-  expect_exit 0 120
+# Ends the program once its case is measured: nothing is left to save, and
+# closing it with a megabyte of notes takes minutes under Wine.
+end_program() {
+  kill -9 "$(cat "$WORK/program.$PROGRAM.pid")"
+  local tries=100
+  until [ -s "$WORK/program.$PROGRAM.rc" ]; do
+    ((tries-- > 0)) || fail "program $PROGRAM did not end"
+    sleep 0.1
+  done
 }
 
 # bench_save NAME BYTES
@@ -111,12 +117,13 @@ bench_save() {
     drv wait-gone class:ChengyuSavedNotice >/dev/null
     ours+=("$(drv time-save "$MAIN" $TOOLBAR 0 "$(win_path "$INC/dat.dll")")")
     read -r read_ms gbk_bytes < <(drv time-read-text "$MAIN" $EDITOR "$(win_path "$WORK/notes.gbk")")
+    [ -n "$read_ms" ] || fail "the editor's text was not read"
     cipher_ms=$("$SAVE_FLOOR" "$WORK/notes.gbk" "$WORK/floor.out" 1)
     floor+=("$(awk -v a="$read_ms" -v b="$cipher_ms" 'BEGIN { print a + b }')")
   done
   expect_eq "the saved notes" "$(cat "$notes")" "$(inspect field 1 "$INC/dat.dll")"
   row "save $name ($gbk_bytes B)" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${floor[@]}" | median)"
-  close_program
+  end_program
 }
 
 bench_start() {
@@ -142,7 +149,7 @@ open_names() {
     drv wait-window Login 60000 >/dev/null
     drv set-text Login 编辑框2 "$PASSWORD"
     times+=("$(drv time-caption Login 按钮2 "$MAIN")")
-    close_program
+    end_program
   done
   expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
   OPENED=$(printf '%s\n' "${times[@]}" | median)
@@ -174,7 +181,7 @@ bench_search() {
     sleep 0.5
   done
   row "F3 in 1 MiB (goal)" "$(printf '%s\n' "${times[@]}" | median)" 100
-  close_program
+  end_program
 }
 
 for case in $BENCH_CASES; do
