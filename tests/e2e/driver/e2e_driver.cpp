@@ -22,11 +22,13 @@
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
 #include <windows.h>
 #include <commctrl.h>
+#include <richedit.h>
 
 #include "forms.h"
 #include "gbk_win32.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <functional>
@@ -889,7 +891,12 @@ POINT buttonCentre(HWND toolbar, std::wstring_view index) {
 
 // Pressed with the mouse where the button is drawn, so that the command is
 // the one the toolbar gives that button. Nothing else may lie on top of it.
-void toolbarClick(Args args) {
+struct ToolbarButton {
+  HWND toolbar;
+  POINT centre;
+};
+
+ToolbarButton toolbarButton(Args args) {
   HWND toolbar = findControl(userWindow(args), args[1]);
   if (classOf(toolbar) != TOOLBARCLASSNAMEW) fail(L"control " + args[1] + L" is no toolbar");
   if (!IsWindowVisible(toolbar)) fail(L"the toolbar is hidden");
@@ -897,8 +904,14 @@ void toolbarClick(Args args) {
   POINT screen = centre;
   ClientToScreen(toolbar, &screen);
   if (WindowFromPoint(screen) != toolbar) fail(L"another window covers button " + args[2]);
-  clickAt(toolbar, centre, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+  return {toolbar, centre};
 }
+
+void pressToolbarButton(const ToolbarButton& button) {
+  clickAt(button.toolbar, button.centre, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void toolbarClick(Args args) { pressToolbarButton(toolbarButton(args)); }
 
 void printEnabled(Args args) {
   HWND top = anyWindow(args);
@@ -1027,6 +1040,191 @@ void watchNotice(Args args) {
   print(std::to_wstring(GetTickCount64() - seen) + L" " + escape(text));
 }
 
+// ---- Timings for the benchmark under Wine
+//
+// Each prints milliseconds with one decimal: from just before the act that
+// starts the wait until the driver sees its outcome, polling every
+// millisecond. The act is prepared first (windows found, memory lent) so
+// that only the program's own work falls inside the time.
+
+constexpr DWORD TIMING_POLL_MS = 1;
+constexpr DWORD TIMING_WAIT_MS = 600000;
+
+class Stopwatch {
+ public:
+  Stopwatch() {
+    QueryPerformanceFrequency(&frequency_);
+    QueryPerformanceCounter(&start_);
+  }
+  double ms() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) / static_cast<double>(frequency_.QuadPart);
+  }
+
+ private:
+  LARGE_INTEGER frequency_{};
+  LARGE_INTEGER start_{};
+};
+
+std::wstring formatMs(double ms) {
+  wchar_t text[32];
+  std::swprintf(text, std::size(text), L"%.1f", ms);
+  return text;
+}
+
+DWORD timingWaitMs(Args args, std::size_t index) {
+  return index < args.size() ? static_cast<DWORD>(parseNumber(args[index], L"milliseconds")) : TIMING_WAIT_MS;
+}
+
+// Size and last write of a file, read without opening it, so that the watch
+// never holds a handle that could stand in the way of a replace. Empty while
+// the file is missing.
+struct FileStamp {
+  DWORD sizeHigh, sizeLow;
+  FILETIME written;
+  bool operator==(const FileStamp& other) const {
+    return sizeHigh == other.sizeHigh && sizeLow == other.sizeLow && CompareFileTime(&written, &other.written) == 0;
+  }
+};
+
+std::optional<FileStamp> stampOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return FileStamp{data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime};
+}
+
+// From the press of toolbar button INDEX until FILE is another file than
+// before (the save replaces it whole, so its last write moves on).
+void timeSave(Args args) {
+  const std::wstring file = args[3];
+  const std::optional<FileStamp> before = stampOf(file);
+  if (!before) fail(L"cannot read the state of " + file);
+  const ToolbarButton button = toolbarButton(args);
+  const Stopwatch watch;
+  pressToolbarButton(button);
+  const auto replaced = [&] {
+    const std::optional<FileStamp> now = stampOf(file);
+    return now && !(*now == *before);
+  };
+  if (!waitFor(timingWaitMs(args, 4), replaced, TIMING_POLL_MS)) fail(file + L" was not replaced");
+  print(formatMs(watch.ms()));
+}
+
+void writeWholeFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(L"cannot create " + path);
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  if (!ok) fail(L"cannot write " + path);
+}
+
+// The first part of the save's floor: the editor's whole text read from
+// this process (Wine carries WM_GETTEXT's text across) and converted to GBK
+// once, as a save must. The GBK bytes go to OUTFILE, outside the time, for
+// the cipher and write part.
+void timeReadText(Args args) {
+  HWND control = findControl(userWindow(args), args[1]);
+  const Stopwatch watch;
+  const auto length = static_cast<std::size_t>(send(control, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  const auto got = static_cast<std::size_t>(
+      send(control, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())));
+  text.resize(std::min(got, length));
+  const std::optional<std::string> gbk = narrowToGbk(text);
+  const double ms = watch.ms();
+  if (!gbk) fail(L"the text has characters that GBK cannot hold");
+  writeWholeFile(args[2], *gbk);
+  print(formatMs(ms) + L" " + std::to_wstring(gbk->size()));
+}
+
+// From process creation until WINDOW is visible; the program is ended then.
+// EXE starts in its own folder, as a user starts it.
+void timeStart(Args args) {
+  const WindowSpec wanted = WindowSpec::parse(args[0]);
+  if (findTop(wanted, false)) fail(L"a " + wanted.describe() + L" exists before the start");
+  const std::wstring exe = args[1];
+  const std::size_t slash = exe.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"." : exe.substr(0, slash);
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const Stopwatch watch;
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    fail(L"cannot start " + exe);
+  }
+  const bool shown = waitFor(
+      timingWaitMs(args, 2), [&] { return findTop(wanted, true) != nullptr; }, TIMING_POLL_MS);
+  const double ms = watch.ms();
+  TerminateProcess(process.hProcess, 0);
+  WaitForSingleObject(process.hProcess, DEFAULT_WAIT_MS);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!shown) fail(L"no visible " + wanted.describe());
+  print(formatMs(ms));
+}
+
+// From the press of button ID in WINDOW until a visible window has exactly
+// CAPTION (the main window takes its working caption after the login).
+void timeCaption(Args args) {
+  HWND button = findControl(userWindow(args), args[1]);
+  const WindowSpec wanted = WindowSpec::parse(args[2]);
+  const Stopwatch watch;
+  post(button, BM_CLICK, 0, 0);
+  if (!waitFor(
+          timingWaitMs(args, 3), [&] { return findTop(wanted, true) != nullptr; }, TIMING_POLL_MS)) {
+    fail(L"no visible " + wanted.describe());
+  }
+  print(formatMs(watch.ms()));
+}
+
+// A rich edit's selection through EM_EXGETSEL, whose positions go beyond
+// the 65,535 that EM_GETSEL can report.
+CHARRANGE selectionOf(HWND editor, RemoteMemory& memory) {
+  send(editor, EM_EXGETSEL, 0, memory.at());
+  CHARRANGE range{};
+  memory.read(&range, sizeof range);
+  return range;
+}
+
+// From KEY posted to the editor until its selection moves; prints the time,
+// then where the selection went: MS START END.
+void timeSearch(Args args) {
+  HWND editor = findControl(userWindow(args), args[1]);
+  const UINT key = parseKey(args[2]);
+  RemoteMemory memory(editor, sizeof(CHARRANGE));
+  const CHARRANGE before = selectionOf(editor, memory);
+  CHARRANGE now = before;
+  const Stopwatch watch;
+  pressKey(editor, key);
+  const auto moved = [&] {
+    now = selectionOf(editor, memory);
+    return now.cpMin != before.cpMin || now.cpMax != before.cpMax;
+  };
+  if (!waitFor(timingWaitMs(args, 3), moved, TIMING_POLL_MS)) fail(L"the selection did not move");
+  print(formatMs(watch.ms()) + L" " + std::to_wstring(now.cpMin) + L" " + std::to_wstring(now.cpMax));
+}
+
+// Selects START..END through EM_EXSETSEL (beyond 65,535 too).
+void selectFar(Args args) {
+  HWND editor = findControl(userWindow(args), args[1]);
+  const CHARRANGE range{parseNumber(args[2], L"start"), parseNumber(args[3], L"end")};
+  RemoteMemory memory(editor, sizeof range);
+  memory.write(&range, sizeof range);
+  send(editor, EM_EXSETSEL, 0, memory.at());
+}
+
+void printFarSelection(Args args) {
+  HWND editor = findControl(userWindow(args), args[1]);
+  RemoteMemory memory(editor, sizeof(CHARRANGE));
+  const CHARRANGE range = selectionOf(editor, memory);
+  print(std::to_wstring(range.cpMin) + L" " + std::to_wstring(range.cpMax));
+}
+
 struct Command {
   std::wstring_view name;
   std::size_t minArgs, maxArgs;
@@ -1084,6 +1282,19 @@ constexpr Command COMMANDS[] = {
     {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},
     {L"session-change", 2, 2, sessionChange, L"WINDOW CHANGE",
      L"post WM_WTSSESSION_CHANGE: 7 locked, 2 and 4 disconnected"},
+    {L"far-selection", 2, 2, printFarSelection, L"WINDOW ID",
+     L"print the rich edit's selection through EM_EXGETSEL: START END"},
+    {L"far-select", 4, 4, selectFar, L"WINDOW ID START END", L"select in the rich edit through EM_EXSETSEL"},
+    {L"time-save", 4, 5, timeSave, L"WINDOW ID INDEX FILE [MS]",
+     L"press toolbar button INDEX, print the ms until FILE is replaced"},
+    {L"time-read-text", 3, 3, timeReadText, L"WINDOW ID OUTFILE",
+     L"read the control's text as GBK into OUTFILE, print \"MS BYTES\" of the read"},
+    {L"time-start", 2, 3, timeStart, L"WINDOW EXE [MS]",
+     L"start EXE, print the ms until WINDOW is visible, then end EXE"},
+    {L"time-caption", 3, 4, timeCaption, L"WINDOW ID CAPTION [MS]",
+     L"press the button, print the ms until a visible window has CAPTION"},
+    {L"time-search", 3, 4, timeSearch, L"WINDOW ID KEY [MS]",
+     L"post KEY to the rich edit, print \"MS START END\" once its selection moved"},
 };
 
 void usage() {

@@ -162,9 +162,11 @@ void printField(FileSystem& files, const Args& args) {
   std::fputs(utf8->c_str(), stdout);
 }
 
-void writeRecord(FileSystem& files, const Args& args) {
+// A record of ARGS' fields (DATFILE CONTENT BIND IDLE TITLE PASSWORD) with
+// `content` as its notes.
+void storeRecord(FileSystem& files, const Args& args, std::string content) {
   chengyu::StoreRecord record;
-  record.content = toGbk(args[1]);
+  record.content = std::move(content);
   record.bindFlag = toGbk(args[2]);
   record.idleCloseFlag = toGbk(args[3]);
   record.title = toGbk(args[4]);
@@ -177,6 +179,16 @@ void writeRecord(FileSystem& files, const Args& args) {
     case chengyu::RecordWrite::Failed:
       throw Failure("cannot write " + args[0]);
   }
+}
+
+void writeRecord(FileSystem& files, const Args& args) { storeRecord(files, args, toGbk(args[1])); }
+
+// As write-record, with the notes taken from a UTF-8 file as they are (no
+// escapes): notes of a megabyte do not fit on a command line.
+void writeRecordFrom(FileSystem& files, const Args& args) {
+  std::optional<std::string> gbk = Converter("UTF-8", "CP936").whole(readFile(files, args[1]));
+  if (!gbk) throw Failure(args[1] + " has characters that GBK cannot hold");
+  storeRecord(files, args, std::move(*gbk));
 }
 
 void printCategories(FileSystem& files, const Args& args) {
@@ -209,6 +221,7 @@ constexpr Command COMMANDS[] = {
     {"record", 1, printRecord, "record DATFILE            the members, one a line: N: TEXT"},
     {"field", 2, printField, "field N DATFILE           member N (from 1) as it is, no newline"},
     {"write-record", 6, writeRecord, "write-record DATFILE CONTENT BIND IDLE TITLE PASSWORD"},
+    {"write-record-from", 6, writeRecordFrom, "write-record-from DATFILE NOTESFILE BIND IDLE TITLE PASSWORD"},
     {"categories", 1, printCategories, "categories CONFIG         the category names, one a line"},
     {"category-notes", 1, printCategoryNotes, "category-notes FILE       a category file's notes"},
     {"write-notes", 2, writeNotes, "write-notes FILE NOTES    a category file holding NOTES"},

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The Wine benchmark: the real ChengyuNotebook.exe where its user waits,
+# each case beside its floor or reference measured in the same run.
+#
+#   bash tests/bench/wine/run.sh
+#
+# Builds what it needs (win64: the program, the driver and the bare
+# two-window program; native: the inspector; bench: the save's cipher floor),
+# starts a Wine world of its own under build/bench-wine (display, prefix,
+# kept wineserver) and prints one table:
+#   save 1 MiB / 4 KiB   toolbar save press until dat.dll is replaced; floor:
+#                        the editor's text read from a second process and
+#                        converted to GBK, plus OpenSSL DES-ECB and a flushed
+#                        write of those bytes
+#   start to login       process creation until the login window is visible,
+#                        against bare_two_windows.exe started the same way
+#   open N names         Enter(&E) on the login until the main window's
+#                        caption shows, with a config.ini of N names; the
+#                        ratio row is 10,000 names against 1,000
+#   F3 in 1 MiB          the key until the selection reached the match near
+#                        the end, against the 100 ms a user should wait at most
+# Times are medians, in milliseconds. Settings: SAVE_RUNS (5), START_RUNS (7),
+# OPEN_RUNS (3), SEARCH_RUNS (5), BENCH_CASES (all: "save start open search"),
+# BENCH_NO_BUILD=1 to use what is built.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+SAVE_RUNS=${SAVE_RUNS:-5} START_RUNS=${START_RUNS:-7} OPEN_RUNS=${OPEN_RUNS:-3} SEARCH_RUNS=${SEARCH_RUNS:-5}
+BENCH_CASES=${BENCH_CASES:-save start open search}
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+  (
+    cd "$root"
+    cmake --preset win64 >/dev/null
+    cmake --build --preset win64 -j"$(nproc)" --target ChengyuNotebook e2e_driver bare_two_windows >/dev/null
+    cmake --preset native >/dev/null
+    cmake --build --preset native -j"$(nproc)" --target e2e_inspect >/dev/null
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j"$(nproc)" --target wine_save_floor >/dev/null
+  )
+fi
+SAVE_FLOOR=$root/build/bench/tests/bench/wine/wine_save_floor
+BARE_EXE=$root/build/win64/tests/bench/wine/bare_two_windows.exe
+
+export E2E_STATE=${E2E_STATE:-$root/build/bench-wine}
+# shellcheck source=../../e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+
+MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1 SEARCH_BOX=编辑框1 TOOLBAR=工具条1
+PASSWORD=pw1234
+MARKER=终点标记
+ROWS=()
+
+# A path as the Windows programs reach it: Wine's drive Z: is the root.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# row CASE OURS REFERENCE: one line of the table, with the ratio.
+row() {
+  ROWS+=("$(awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%-26s %12.1f %12.1f %8.2f", c, a, b, a / b }')")
+  echo "   ${ROWS[-1]}"
+}
+
+# notes_file BYTES: UTF-8 notes whose GBK form holds about BYTES, lines of
+# accounts with the marker on its own line five lines before the end.
+# Prints the file's path, then the marker's position as the editor counts
+# characters (a line break is one).
+notes_file() {
+  local bytes=$1 file=$WORK/notes.$1.txt
+  local line_gbk line_chars lines
+  line_gbk=$(printf '第000001条 账号 user000001@example.com 密码 Kq7#x2Lp 备注 常用网站\r\n' | iconv -f UTF-8 -t GBK | wc -c)
+  line_chars=$(printf '第000001条 账号 user000001@example.com 密码 Kq7#x2Lp 备注 常用网站\r' | wc -m)
+  lines=$(((bytes + line_gbk - 1) / line_gbk))
+  awk -v n="$lines" -v marker="$MARKER" 'BEGIN {
+    for (i = 1; i <= n; i++) {
+      if (i == n - 4) printf "%s\r\n", marker
+      printf "第%06d条 账号 user%06d@example.com 密码 Kq7#x2Lp 备注 常用网站\r\n", i, i
+    }
+  }' >"$file"
+  echo "$file $(((lines - 5) * line_chars))"
+}
+
+# data_folder [NOTES_FILE]: a fresh run folder whose dat.dll opens with
+# $PASSWORD and holds the notes of NOTES_FILE (else one line).
+data_folder() {
+  fresh_run_folder
+  mkdir -p "$INC"
+  if [ -n "${1:-}" ]; then
+    inspect write-record-from "$INC/dat.dll" "$1" "" "" "" "$PASSWORD"
+  else
+    inspect write-record "$INC/dat.dll" 第一行 "" "" "" "$PASSWORD"
+  fi
+}
+
+# Ends the program once its case is measured: nothing is left to save, and
+# closing it with a megabyte of notes takes minutes under Wine.
+end_program() {
+  kill -9 "$(cat "$WORK/program.$PROGRAM.pid")"
+  local tries=100
+  until [ -s "$WORK/program.$PROGRAM.rc" ]; do
+    ((tries-- > 0)) || fail "program $PROGRAM did not end"
+    sleep 0.1
+  done
+}
+
+# bench_save NAME BYTES
+bench_save() {
+  local name=$1 notes ours=() floor=() read_ms gbk_bytes cipher_ms
+  read -r notes _ < <(notes_file "$2")
+  data_folder "$notes"
+  log_in "$PASSWORD"
+  for _ in $(seq "$SAVE_RUNS"); do
+    # Snapshot names count seconds: one save per second.
+    sleep 1
+    drv wait-gone class:ChengyuSavedNotice >/dev/null
+    ours+=("$(drv time-save "$MAIN" $TOOLBAR 0 "$(win_path "$INC/dat.dll")")")
+    read -r read_ms gbk_bytes < <(drv time-read-text "$MAIN" $EDITOR "$(win_path "$WORK/notes.gbk")")
+    [ -n "$read_ms" ] || fail "the editor's text was not read"
+    cipher_ms=$("$SAVE_FLOOR" "$WORK/notes.gbk" "$WORK/floor.out" 1)
+    floor+=("$(awk -v a="$read_ms" -v b="$cipher_ms" 'BEGIN { print a + b }')")
+  done
+  expect_eq "the saved notes" "$(cat "$notes")" "$(inspect field 1 "$INC/dat.dll")"
+  row "save $name ($gbk_bytes B)" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${floor[@]}" | median)"
+  end_program
+}
+
+bench_start() {
+  local ours=() bare=()
+  data_folder
+  cp "$BARE_EXE" "$RUN_DIR/"
+  for _ in $(seq "$START_RUNS"); do
+    bare+=("$(drv time-start Login "$(win_path "$RUN_DIR/bare_two_windows.exe")" 30000)")
+    ours+=("$(drv time-start Login "$(win_path "$RUN_DIR/ChengyuNotebook.exe")" 30000)")
+  done
+  expect_no_file "$INC/ChengyuNotebook.lock"
+  row "start to login" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)"
+}
+
+# open_names N: sets OPENED to the median time from Enter(&E) to the caption.
+open_names() {
+  local n=$1 times=()
+  data_folder
+  awk -v n="$n" 'BEGIN { printf "[type]\r\n"; for (i = 1; i <= n; i++) printf "分类%05d=分类%05d\r\n", i, i }' |
+    iconv -f UTF-8 -t GBK >"$INC/config.ini"
+  for _ in $(seq "$OPEN_RUNS"); do
+    start_program
+    drv wait-window Login 60000 >/dev/null
+    drv set-text Login 编辑框2 "$PASSWORD"
+    times+=("$(drv time-caption Login 按钮2 "$MAIN")")
+    end_program
+  done
+  expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
+  OPENED=$(printf '%s\n' "${times[@]}" | median)
+  echo "   open $n names: $OPENED ms"
+}
+
+bench_open() {
+  local small
+  open_names 1000
+  small=$OPENED
+  open_names 10000
+  ROWS+=("$(awk -v a="$OPENED" -v b="$small" 'BEGIN { printf "%-26s %12.1f %12.1f %8.2f", "open 10,000 / 1,000 names", a, b, a / b }')")
+}
+
+bench_search() {
+  local notes position times=() ms start end
+  read -r notes position < <(notes_file 1048576)
+  data_folder "$notes"
+  log_in "$PASSWORD"
+  drv set-text "$MAIN" $SEARCH_BOX "$MARKER"
+  for _ in $(seq "$SEARCH_RUNS"); do
+    drv far-select "$MAIN" $EDITOR 0 0
+    read -r ms start end < <(drv time-search "$MAIN" $EDITOR F3)
+    expect_eq "the match found" "$position $((position + ${#MARKER}))" "$start $end"
+    times+=("$ms")
+    # The press after the only match finds none and moves nothing; the one
+    # after it starts from the beginning again, the case timed.
+    drv key "$MAIN" $EDITOR F3
+    sleep 0.5
+  done
+  row "F3 in 1 MiB (goal)" "$(printf '%s\n' "${times[@]}" | median)" 100
+  end_program
+}
+
+for case in $BENCH_CASES; do
+  case $case in
+    save)
+      step "save 1 MiB and 4 KiB ($SAVE_RUNS runs each)"
+      bench_save "1 MiB" 1048576
+      bench_save "4 KiB" 4096
+      ;;
+    start)
+      step "start to login window ($START_RUNS launches each)"
+      bench_start
+      ;;
+    open)
+      step "open 1,000 and 10,000 names ($OPEN_RUNS runs each)"
+      bench_open
+      ;;
+    search)
+      step "F3 in 1 MiB of notes ($SEARCH_RUNS runs)"
+      bench_search
+      ;;
+    *) fail "no case \"$case\" (save start open search)" ;;
+  esac
+done
+
+echo
+printf '%-26s %12s %12s %8s\n' case "ours ms" "floor ms" ratio
+printf '%s\n' "${ROWS[@]}"
