@@ -1,11 +1,11 @@
 #include "history.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "atomic_file.h"
 #include "categories.h"
+#include "history_listing.h"
 #include "snapshots.h"
 
 namespace chengyu {
@@ -14,47 +14,16 @@ namespace {
 // As wide as the stamp of any second of the years 1000 to 9999.
 constexpr std::string_view WIDEST_STAMP = "00000000_000000";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "%d%02d%02d_%02d%02d%02d" of a four-digit year.
-bool isStamp(std::string_view text) {
-  if (text.size() != WIDEST_STAMP.size()) return false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (at == 8 ? text[at] != '_' : !isDigit(text[at])) return false;
-  }
-  return true;
-}
-
-// A backup name taken apart: backupName(prefix, stamp, n) gives it back.
-struct StampedName {
-  std::string_view prefix;
-  std::string_view stamp;
-  int n = 1;
-};
-
-std::optional<StampedName> readStampedName(std::string_view name) {
-  const std::size_t width = WIDEST_STAMP.size();
-  const std::size_t size = name.size();
-  if (size > width + 3 && name[size - 3] == '_' && isDigit(name[size - 2]) && isDigit(name[size - 1]) &&
-      isStamp(name.substr(size - 3 - width, width))) {
-    const int n = (name[size - 2] - '0') * 10 + (name[size - 1] - '0');
-    if (n >= 2) return StampedName{name.substr(0, size - 3 - width), name.substr(size - 3 - width, width), n};
-  }
-  if (size > width && isStamp(name.substr(size - width))) {
-    return StampedName{name.substr(0, size - width), name.substr(size - width), 1};
-  }
-  return std::nullopt;
-}
-
 // Moves `from` into `folder` as `name`, or, when that is taken, under the
 // next free name of the same second after it.
 MoveStatus moveUnderFreeName(FileSystem& files, const std::string& from, const std::string& folder,
                              std::string_view name) {
   MoveStatus status = moveFileWhenFree(files, from, folder + "\\" + std::string(name));
-  const std::optional<StampedName> stamped = readStampedName(name);
-  if (!stamped) return status;
-  for (int n = stamped->n + 1; n <= MOST_COPIES_A_SECOND && status == MoveStatus::TargetExists; ++n) {
-    status = moveFileWhenFree(files, from, folder + "\\" + backupName(stamped->prefix, stamped->stamp, n));
+  BackupNameParts stamped;
+  if (!parseBackupName(name, stamped)) return status;
+  const std::string_view prefix = stamped.damaged ? DAMAGED_PREFIX : SNAPSHOT_PREFIX;
+  for (int n = stamped.copy + 1; n <= MOST_COPIES_A_SECOND && status == MoveStatus::TargetExists; ++n) {
+    status = moveFileWhenFree(files, from, folder + "\\" + backupName(prefix, stamped.stamp, n));
   }
   return status;
 }

@@ -294,6 +294,18 @@ right_click_item() {
   expect_selected "$1"
 }
 
+# name_category NAME: the input box is open, asking for a category's name,
+# its line empty; type NAME and press OK.
+name_category() {
+  local box=class:ChengyuInputBox line=编辑框1 ok=按钮1
+  drv wait-window $box >/dev/null
+  expect_eq "the input box's question" 请输入分类名，不要重复，不能为空 "$(drv get-text $box)"
+  expect_eq "the input box's line" "" "$(drv get-text $box $line)"
+  drv set-text $box $line "$1"
+  drv click $box $ok
+  drv wait-gone $box >/dev/null
+}
+
 # told TEXT: a box "提示" says TEXT; OK closes it.
 told() {
   expect_eq "the box's text" "$1" "$(drv message-box 提示)"

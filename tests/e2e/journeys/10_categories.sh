@@ -11,7 +11,7 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 TREE=树型框1 EDITOR=超级编辑框1
-INPUT=class:ChengyuInputBox INPUT_LINE=编辑框1 INPUT_OK=按钮1 INPUT_CANCEL=按钮2
+INPUT=class:ChengyuInputBox INPUT_LINE=编辑框1 INPUT_CANCEL=按钮2
 MENU=class:#32768
 ADD=0 RENAME=1 DELETE=2 # the menu's items
 
@@ -19,17 +19,6 @@ ADD=0 RENAME=1 DELETE=2 # the menu's items
 tree_is() { expect_eq "the tree" "$(printf '%s\n' "$@")" "$(drv tree-items "$MAIN" $TREE)"; }
 editor() { drv get-text "$MAIN" $EDITOR; }
 notes_of() { inspect category-notes "$INC/$1.dll"; }
-
-# name_category NAME: the input box is open, asking for a name; type NAME and
-# press OK.
-name_category() {
-  drv wait-window $INPUT >/dev/null
-  expect_eq "the input box's question" 请输入分类名，不要重复，不能为空 "$(drv get-text $INPUT)"
-  expect_eq "the input box's line" "" "$(drv get-text $INPUT $INPUT_LINE)"
-  drv set-text $INPUT $INPUT_LINE "$1"
-  drv click $INPUT $INPUT_OK
-  drv wait-gone $INPUT >/dev/null
-}
 
 # refused ITEM NAME TEXT: adding or renaming (ITEM of the menu, on 生活) with
 # NAME is refused with TEXT, and nothing changes.

@@ -7,7 +7,6 @@ source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 TREE=树型框1 EDITOR=超级编辑框1
-INPUT=class:ChengyuInputBox INPUT_LINE=编辑框1 INPUT_OK=按钮1
 MENU=class:#32768
 ADD=0 RENAME=1 DELETE=2 # the menu's items
 HISTORY=$BAK/分类
@@ -25,13 +24,6 @@ history_of() {
 save() {
   notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 工具条1 0)
   expect_eq "the notice's text" 保存成功 "${notice#* }"
-}
-
-name_category() {
-  drv wait-window $INPUT >/dev/null
-  drv set-text $INPUT $INPUT_LINE "$1"
-  drv click $INPUT $INPUT_OK
-  drv wait-gone $INPUT >/dev/null
 }
 
 fresh_run_folder
