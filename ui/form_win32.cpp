@@ -1,5 +1,7 @@
 #include "form_win32.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -140,17 +142,14 @@ void FormControls::create(HWND parent, std::span<const ControlSpec> controls, in
   dpi_ = dpi;
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   for (const ControlSpec& item : controls) {
-    const Created kind = classFor(item);
     // A control in a group box is the window's child as well, beside the box.
     const Place place = placeInWindow(item, controls);
-    HWND control =
-        CreateWindowExW(kind.exStyle, kind.className, toWide(item.text).c_str(), kind.style, scale(place.left, dpi),
-                        scale(place.top, dpi), scale(item.width, dpi), scale(item.height, dpi), parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+    const int left = scale(place.left, dpi);
+    const int top = scale(place.top, dpi);
+    const RECT r{left, top, left + scale(item.width, dpi), top + scale(item.height, dpi)};
+    const HWND control = makeControl(item, classFor(item).style, r, instance);
     // New controls go below their siblings, so the first created lies on top.
     SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (item.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(item.font)), FALSE);
     controls_.emplace_back(&item, control);
   }
   // Group boxes lie below everything, so that they never hide the controls
@@ -184,6 +183,38 @@ void FormControls::rescale(int dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   for (auto& [key, font] : oldFonts) DeleteObject(font);
+}
+
+HWND FormControls::renew(int id) {
+  const auto entry =
+      std::find_if(controls_.begin(), controls_.end(), [id](const auto& pair) { return pair.first->id == id; });
+  if (entry == controls_.end()) return nullptr;
+  const ControlSpec& item = *entry->first;
+  const HWND old = entry->second;
+  RECT r{};
+  GetWindowRect(old, &r);
+  MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&r), 2);
+  constexpr DWORD STATE = WS_VISIBLE | WS_DISABLED;
+  const DWORD style = (classFor(item).style & ~STATE) | (GetWindowLongW(old, GWL_STYLE) & STATE);
+  const HWND fresh =
+      makeControl(item, style, r, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent_, GWLP_HINSTANCE)));
+  if (!fresh) return nullptr;
+  SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (GetFocus() == old) SetFocus(fresh);
+  DestroyWindow(old);
+  entry->second = fresh;
+  return fresh;
+}
+
+HWND FormControls::makeControl(const ControlSpec& item, DWORD style, const RECT& r, HINSTANCE instance) {
+  const Created kind = classFor(item);
+  const HWND control = CreateWindowExW(kind.exStyle, kind.className, toWide(item.text).c_str(), style, r.left, r.top,
+                                       r.right - r.left, r.bottom - r.top, parent_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+  if (!control) return nullptr;
+  if (item.kind == ControlKind::PasswordEdit) SendMessageW(control, EM_SETPASSWORDCHAR, L'*', 0);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(item.font)), FALSE);
+  return control;
 }
 
 HWND FormControls::operator[](int id) const {

@@ -53,12 +53,17 @@ class FormControls {
   void create(HWND parent, std::span<const ControlSpec> controls, int dpi);
   // Places the controls and gives them fonts for a new DPI.
   void rescale(int dpi);
+  // Puts a fresh control of the same form item in place of control `id`:
+  // same rectangle, stacking place, font, enabled state and focus; the old
+  // one is destroyed with everything it held. Returns the new control.
+  HWND renew(int id);
 
   HWND operator[](int id) const;
   const ControlSpec* specOf(int id) const;
   int dpi() const { return dpi_; }
 
  private:
+  HWND makeControl(const ControlSpec& item, DWORD style, const RECT& r, HINSTANCE instance);
   HFONT fontFor(const FontSpec& font);
   void releaseFonts();
 

@@ -55,6 +55,8 @@ class FormWindow : private DpiChangeSteps {
   HWND window() const { return window_; }
   HWND control(int id) const { return controls_[id]; }
   const FormControls& controls() const { return controls_; }
+  // A fresh control in place of control `id` (see FormControls::renew).
+  HWND renewControl(int id) { return controls_.renew(id); }
 
   // The window's own handlers; each has a default that most windows keep.
   virtual void onCreate() {}

@@ -359,6 +359,26 @@ void MainWindowWin32::rebuildImages() {
   }
 }
 
+// The editor is emptied by a fresh one put in its place: Wine's rich edit
+// takes time in the square of the lines to delete text (minutes for a
+// megabyte), while destroying it frees the text and its undo history at
+// once. The fresh editor keeps the old one's format and read-only state.
+void MainWindowWin32::renewEditor() {
+  const bool readOnly = (SendMessageW(control(EDITOR), EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0;
+  const EditorFormat format = editorFormat_;
+  if (!renewControl(EDITOR)) {
+    // No fresh window to be had: emptied in place, however long it takes.
+    // Without ST_KEEPUNDO the deleted text is not kept as an undo step.
+    SETTEXTEX empty{ST_DEFAULT, 1200};
+    SendMessageW(control(EDITOR), EM_SETTEXTEX, reinterpret_cast<WPARAM>(&empty), reinterpret_cast<LPARAM>(L""));
+    SendMessageW(control(EDITOR), EM_EMPTYUNDOBUFFER, 0, 0);
+    return;
+  }
+  setUpEditor();
+  setEditorFormat({format.face, format.points, format.automaticColour});
+  setEditorReadOnly(readOnly);
+}
+
 void MainWindowWin32::resizeControl(int id, int width, int height) {
   const int dpi = controls().dpi();
   SetWindowPos(control(id), nullptr, 0, 0, scale(std::max(width, 0), dpi), scale(std::max(height, 0), dpi),
@@ -382,12 +402,7 @@ void MainWindowWin32::setShutdownBlockReason(std::string_view reason) {
 void MainWindowWin32::clearShutdownBlockReason() { ShutdownBlockReasonDestroy(window()); }
 
 void MainWindowWin32::wipeControls() {
-  const HWND editor = control(EDITOR);
-  // Without ST_KEEPUNDO the replaced text is not kept as an undo step; the
-  // history of earlier edits is dropped after it.
-  SETTEXTEX empty{ST_DEFAULT, 1200};
-  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&empty), reinterpret_cast<LPARAM>(L""));
-  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  renewEditor();
   wipeEditBox(control(PASSWORD_BOX));
 }
 
@@ -450,6 +465,8 @@ DWORD CALLBACK readStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG
 // Streamed in as plain UTF-16 text, so that notes which happen to begin like
 // rich-text markup ("{\rtf") are shown as they are.
 void MainWindowWin32::setEditorText(std::string_view text) {
+  // Streaming in would delete the old text first, as slowly as above.
+  if (GetWindowTextLengthW(control(EDITOR)) > 0) renewEditor();
   std::wstring wide = toWide(text);
   StreamSource source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
   EDITSTREAM stream{};
@@ -466,6 +483,7 @@ void MainWindowWin32::setEditorReadOnly(bool readOnly) {
 }
 
 void MainWindowWin32::setEditorFormat(const CharFormat& format) {
+  editorFormat_ = {std::string(format.face), format.points, format.automaticColour};
   const HWND editor = control(EDITOR);
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;

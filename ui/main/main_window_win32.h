@@ -93,13 +93,22 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setUpTree();
   void setUpToolbar();
   void setUpEditor();
+  void renewEditor();
   void rebuildImages();
   void resizeControl(int id, int width, int height);
 
   HTREEITEM treeItemAt(int index);
   int treeIndexOf(HTREEITEM item);
 
+  // The editor's last character format, for a fresh editor to take over.
+  struct EditorFormat {
+    std::string face;
+    int points = 0;
+    bool automaticColour = false;
+  };
+
   MainEvents* events_ = nullptr;
+  EditorFormat editorFormat_;
   HIMAGELIST treeImages_ = nullptr;
   HIMAGELIST toolImages_ = nullptr;
   HBRUSH coverBrush_ = nullptr;
