@@ -47,6 +47,13 @@ export E2E_STATE=${E2E_STATE:-$root/build/bench-wine}
 # shellcheck source=../../e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 
+# Xvfb runs no window manager, and Wine's X11 driver waits up to 2 s for one
+# to confirm each window it hides (the login window, the saved notice)
+# unless it manages the windows itself, as Windows does. Every case would
+# carry those seconds, which no user with a desktop ever waits.
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 ||
+  fail "the bench's Wine world could not be set to manage its windows itself"
+
 MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1 SEARCH_BOX=编辑框1 TOOLBAR=工具条1
 PASSWORD=pw1234
 MARKER=终点标记
@@ -94,15 +101,14 @@ data_folder() {
   fi
 }
 
-# Ends the program once its case is measured: nothing is left to save, and
-# closing it with a megabyte of notes takes minutes under Wine.
+# Closes the program once its case is measured, as its user would, and
+# says how long it took to end: the editor's text goes with it.
 end_program() {
-  kill -9 "$(cat "$WORK/program.$PROGRAM.pid")"
-  local tries=100
-  until [ -s "$WORK/program.$PROGRAM.rc" ]; do
-    ((tries-- > 0)) || fail "program $PROGRAM did not end"
-    sleep 0.1
-  done
+  local started
+  started=$(date +%s%N)
+  drv close "$MAIN" >/dev/null
+  expect_exit 0 60
+  echo "   closed, the process ended $((($(date +%s%N) - started) / 1000000)) ms later"
 }
 
 # bench_save NAME BYTES
