@@ -1225,6 +1225,23 @@ void printFarSelection(Args args) {
   print(std::to_wstring(range.cpMin) + L" " + std::to_wstring(range.cpMax));
 }
 
+// The character format new text gets in the rich edit: "FACE POINTS COLOUR",
+// COLOUR "auto" or the red, green and blue in hex.
+void printEditorFormat(Args args) {
+  HWND editor = findControl(userWindow(args), args[1]);
+  RemoteMemory memory(editor, sizeof(CHARFORMAT2W));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  memory.write(&format, sizeof format);
+  send(editor, EM_GETCHARFORMAT, SCF_DEFAULT, memory.at());
+  memory.read(&format, sizeof format);
+  wchar_t colour[8];
+  swprintf(colour, 8, L"%02x%02x%02x", GetRValue(format.crTextColor), GetGValue(format.crTextColor),
+           GetBValue(format.crTextColor));
+  print(std::wstring(format.szFaceName) + L" " + std::to_wstring(format.yHeight / 20) + L" " +
+        ((format.dwEffects & CFE_AUTOCOLOR) ? L"auto" : colour));
+}
+
 struct Command {
   std::wstring_view name;
   std::size_t minArgs, maxArgs;
@@ -1284,6 +1301,8 @@ constexpr Command COMMANDS[] = {
      L"post WM_WTSSESSION_CHANGE: 7 locked, 2 and 4 disconnected"},
     {L"far-selection", 2, 2, printFarSelection, L"WINDOW ID",
      L"print the rich edit's selection through EM_EXGETSEL: START END"},
+    {L"editor-format", 2, 2, printEditorFormat, L"WINDOW ID",
+     L"print the rich edit's format for new text: FACE POINTS COLOUR (auto or rrggbb)"},
     {L"far-select", 4, 4, selectFar, L"WINDOW ID START END", L"select in the rich edit through EM_EXSETSEL"},
     {L"time-save", 4, 5, timeSave, L"WINDOW ID INDEX FILE [MS]",
      L"press toolbar button INDEX, print the ms until FILE is replaced"},

@@ -59,6 +59,7 @@ click_item 2
 expect_file "$INC/生活.dll"
 expect_eq "生活.dll's size" 0 "$(stat -c %s "$INC/生活.dll")"
 expect_eq "工作 shown again" '工作笔记 user@example.com' "$(editor)"
+expect_eq "the editor's format, kept by each switch" '微软雅黑 11 000000' "$(drv editor-format "$MAIN" $EDITOR)"
 
 step "reserved to reserved saves through dat.dll (selected without the mouse)"
 drv tree-select "$MAIN" $TREE 0

@@ -12,6 +12,8 @@ source "$(dirname "$0")/../lib.sh"
 MAIN=澄屿密码本地存储器 LOCKED=请登录
 TREE=树型框1 EDITOR=超级编辑框1 COVER=标签1_遮挡
 TOOL_SETTINGS=设置
+# The editor's format for new text, which a lock must not lose.
+EDITOR_FORMAT='微软雅黑 11 000000'
 MENU=class:#32768 DELETE=2
 SESSION_LOCK=7
 
@@ -33,6 +35,7 @@ back_on() {
   enter_password pw1234
   expect_selected "$1"
   expect_eq "the notes shown" "$2" "$(editor)"
+  expect_eq "the editor's format" "$EDITOR_FORMAT" "$(drv editor-format "$MAIN" $EDITOR)"
   expect_eq "the editor takes input" 1 "$(drv enabled "$MAIN" $EDITOR)"
   expect_eq "the cover" 0 "$(drv visible "$MAIN" $COVER)"
 }
@@ -42,6 +45,7 @@ mkdir -p "$INC"
 inspect write-record "$INC/dat.dll" "默认笔记" "" "" "" "pw1234"
 printf '[type]\r\n工作=工作\r\n' | iconv -f UTF-8 -t GBK >"$INC/config.ini"
 log_in pw1234
+expect_eq "the editor's format" "$EDITOR_FORMAT" "$(drv editor-format "$MAIN" $EDITOR)"
 
 step "Ctrl+L in a category: its notes saved, the window emptied and covered, the login open"
 click_item 2
