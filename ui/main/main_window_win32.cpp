@@ -34,14 +34,6 @@ Function boundIn(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
-  if (message == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
-    SetCursor(LoadCursorW(nullptr, IDC_HAND));
-    return TRUE;
-  }
-  return DefSubclassProc(window, message, w, l);
-}
-
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
@@ -85,6 +77,15 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
     case WM_CTLCOLORSTATIC:
       return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+    case WM_SETCURSOR:
+      // The tree sets no cursor of its own and asks its parent first. Not a
+      // subclass of the tree: under Wine each message through one costs
+      // about 0.1 ms, a second for every 10,000 categories listed.
+      if (reinterpret_cast<HWND>(w) == control(TREE) && LOWORD(l) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      return FormWindow::onMessage(message, w, l);
     case WM_WTSSESSION_CHANGE:
       onSessionChange(w);
       return 0;
@@ -291,7 +292,6 @@ void MainWindowWin32::onRescaled(int) { rebuildImages(); }
 
 void MainWindowWin32::setUpTree() {
   const HWND tree = control(TREE);
-  SetWindowSubclass(tree, handCursorProc, 1, 0);
   TreeView_SetBkColor(tree, RGB(255, 255, 255));
   TreeView_SetTextColor(tree, RGB(0, 0, 0));
   // The design items: "分类", bold and expanded, with "默认分类" as its child.

@@ -1225,6 +1225,34 @@ void printFarSelection(Args args) {
   print(std::to_wstring(range.cpMin) + L" " + std::to_wstring(range.cpMax));
 }
 
+// The mouse pointer moved over the middle of the control, the window in
+// front: prints the cursor the program set there once it no longer
+// changes, as a number to compare with the cursor over other controls
+// (cursors are the program's own objects, not to be named from here).
+void printCursorOver(Args args) {
+  HWND top = userWindow(args);
+  HWND control = findControl(top, args[1]);
+  SetForegroundWindow(top);
+  RECT r{};
+  GetWindowRect(control, &r);
+  // Two moves, so that the pointer surely crosses into the control.
+  SetCursorPos(r.left + 2, r.top + 2);
+  Sleep(100);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  HCURSOR last = nullptr;
+  const bool settled = waitFor(DEFAULT_WAIT_MS, [&] {
+    Sleep(100);
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    const HCURSOR now = GetCursorInfo(&info) ? info.hCursor : nullptr;
+    const bool same = now && now == last;
+    last = now;
+    return same;
+  });
+  if (!settled) fail(L"no cursor settled over the control");
+  print(std::to_wstring(reinterpret_cast<UINT_PTR>(last)));
+}
+
 // The character format new text gets in the rich edit: "FACE POINTS COLOUR",
 // COLOUR "auto" or the red, green and blue in hex.
 void printEditorFormat(Args args) {
@@ -1301,6 +1329,8 @@ constexpr Command COMMANDS[] = {
      L"post WM_WTSSESSION_CHANGE: 7 locked, 2 and 4 disconnected"},
     {L"far-selection", 2, 2, printFarSelection, L"WINDOW ID",
      L"print the rich edit's selection through EM_EXGETSEL: START END"},
+    {L"cursor-over", 2, 2, printCursorOver, L"WINDOW ID",
+     L"move the mouse over the control, print the cursor shown there as a number"},
     {L"editor-format", 2, 2, printEditorFormat, L"WINDOW ID",
      L"print the rich edit's format for new text: FACE POINTS COLOUR (auto or rrggbb)"},
     {L"far-select", 4, 4, selectFar, L"WINDOW ID START END", L"select in the rich edit through EM_EXSETSEL"},

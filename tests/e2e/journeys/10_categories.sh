@@ -4,7 +4,8 @@
 # shows the new one's. The right-click menu adds, renames and deletes
 # categories through the input box; the reserved items, names already taken
 # (letter case ignored, full-width letters too) and names a file cannot bear
-# are refused with their reasons; deleting asks first. A save that fails
+# are refused with their reasons; deleting asks first. The mouse over the
+# tree shows a cursor of its own (the hand). A save that fails
 # keeps the user where they were, and no menu opens. The next start lists
 # the categories in config.ini's order.
 source "$(dirname "$0")/../lib.sh"
@@ -43,6 +44,11 @@ step "the tree lists config.ini's categories under 分类; 分类 is shown"
 tree_is 分类 "  默认分类" "  工作" "  生活"
 expect_eq "the selection" 0 "$(selected)"
 expect_eq "the editor" 默认笔记 "$(editor)"
+
+step "the mouse over the tree shows the tree's own cursor, not the status bar's arrow nor the editor's I-beam"
+tree_cursor=$(drv cursor-over "$MAIN" $TREE)
+[ "$tree_cursor" != "$(drv cursor-over "$MAIN" 状态条1)" ] || fail "the tree shows the status bar's cursor"
+[ "$tree_cursor" != "$(drv cursor-over "$MAIN" $EDITOR)" ] || fail "the tree shows the editor's cursor"
 
 step "the first switch saves the edited default notes"
 drv set-text "$MAIN" $EDITOR '默认笔记\r\n第二行'
