@@ -194,12 +194,15 @@ HWND FormControls::renew(int id) {
   RECT r{};
   GetWindowRect(old, &r);
   MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&r), 2);
-  constexpr DWORD STATE = WS_VISIBLE | WS_DISABLED;
-  const DWORD style = (classFor(item).style & ~STATE) | (GetWindowLongW(old, GWL_STYLE) & STATE);
+  // Made hidden, so that it never shows above its siblings (a cover, say)
+  // before it takes the old one's place.
+  const DWORD oldStyle = GetWindowLongW(old, GWL_STYLE);
+  const DWORD style = (classFor(item).style & ~(WS_VISIBLE | WS_DISABLED)) | (oldStyle & WS_DISABLED);
   const HWND fresh =
       makeControl(item, style, r, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent_, GWLP_HINSTANCE)));
   if (!fresh) return nullptr;
-  SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(fresh, old, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | ((oldStyle & WS_VISIBLE) ? SWP_SHOWWINDOW : 0));
   if (GetFocus() == old) SetFocus(fresh);
   DestroyWindow(old);
   entry->second = fresh;

@@ -106,6 +106,13 @@ bool FormWindow::onActivate(bool active) {
   return true;
 }
 
+HWND FormWindow::renewControl(int id) {
+  const HWND old = controls_[id];
+  const HWND fresh = controls_.renew(id);
+  if (fresh && lastFocus_ == old) lastFocus_ = fresh;
+  return fresh;
+}
+
 // Esc reaches a window as IDCANCEL (see MessagePump); Enter with no default
 // button claimed by the focused control as IDOK, which is the default button.
 void FormWindow::onCommandMessage(int id, int code) {

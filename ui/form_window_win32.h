@@ -55,8 +55,9 @@ class FormWindow : private DpiChangeSteps {
   HWND window() const { return window_; }
   HWND control(int id) const { return controls_[id]; }
   const FormControls& controls() const { return controls_; }
-  // A fresh control in place of control `id` (see FormControls::renew).
-  HWND renewControl(int id) { return controls_.renew(id); }
+  // A fresh control in place of control `id` (see FormControls::renew); it
+  // also takes the old one's place as the control refocused on activation.
+  HWND renewControl(int id);
 
   // The window's own handlers; each has a default that most windows keep.
   virtual void onCreate() {}

@@ -331,10 +331,14 @@ void MainWindowWin32::setUpToolbar() {
   SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
 }
 
-void MainWindowWin32::setUpEditor() {
+void MainWindowWin32::setEditorOptions() {
   const HWND editor = control(EDITOR);
   SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+}
+
+void MainWindowWin32::setUpEditor() {
+  setEditorOptions();
   // Until the start-up gives it its own: the form's font, automatic colour.
   const FontSpec& font = controls().specOf(EDITOR)->font;
   setEditorFormat({font.face, font.height * 72 / 96, true});
@@ -365,7 +369,6 @@ void MainWindowWin32::rebuildImages() {
 // once. The fresh editor keeps the old one's format and read-only state.
 void MainWindowWin32::renewEditor() {
   const bool readOnly = (SendMessageW(control(EDITOR), EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0;
-  const EditorFormat format = editorFormat_;
   if (!renewControl(EDITOR)) {
     // No fresh window to be had: emptied in place, however long it takes.
     // Without ST_KEEPUNDO the deleted text is not kept as an undo step.
@@ -374,7 +377,8 @@ void MainWindowWin32::renewEditor() {
     SendMessageW(control(EDITOR), EM_EMPTYUNDOBUFFER, 0, 0);
     return;
   }
-  setUpEditor();
+  setEditorOptions();
+  const EditorFormat format = editorFormat_;
   setEditorFormat({format.face, format.points, format.automaticColour});
   setEditorReadOnly(readOnly);
 }
@@ -465,8 +469,10 @@ DWORD CALLBACK readStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG
 // Streamed in as plain UTF-16 text, so that notes which happen to begin like
 // rich-text markup ("{\rtf") are shown as they are.
 void MainWindowWin32::setEditorText(std::string_view text) {
-  // Streaming in would delete the old text first, as slowly as above.
-  if (GetWindowTextLengthW(control(EDITOR)) > 0) renewEditor();
+  // Streaming in would delete the old text first, as slowly as above. Text
+  // deleted by the user may still be in the undo history: it goes too.
+  const HWND editor = control(EDITOR);
+  if (GetWindowTextLengthW(editor) > 0 || SendMessageW(editor, EM_CANUNDO, 0, 0)) renewEditor();
   std::wstring wide = toWide(text);
   StreamSource source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
   EDITSTREAM stream{};

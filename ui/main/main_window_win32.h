@@ -93,6 +93,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setUpTree();
   void setUpToolbar();
   void setUpEditor();
+  void setEditorOptions();
   void renewEditor();
   void rebuildImages();
   void resizeControl(int id, int width, int height);

@@ -19,7 +19,9 @@
 #                        ratio row is 10,000 names against 1,000
 #   F3 in 1 MiB          the key until the selection reached the match near
 #                        the end, against the 100 ms a user should wait at most
-# Times are medians, in milliseconds. Settings: SAVE_RUNS (5), START_RUNS (7),
+#   close 1 MiB          the close after the 1 MiB saves until the process
+#                        ended, against the same after the 4 KiB saves
+# Times are medians (a close: one), in milliseconds. Settings: SAVE_RUNS (5), START_RUNS (7),
 # OPEN_RUNS (3), SEARCH_RUNS (5), BENCH_CASES (all: "save start open search"),
 # BENCH_NO_BUILD=1 to use what is built.
 set -euo pipefail
@@ -102,13 +104,15 @@ data_folder() {
 }
 
 # Closes the program once its case is measured, as its user would, and
-# says how long it took to end: the editor's text goes with it.
+# sets CLOSED to the ms until its process ended (the editor's text goes with
+# it: deleting a megabyte of it took Wine's rich edit minutes).
 end_program() {
   local started
   started=$(date +%s%N)
   drv close "$MAIN" >/dev/null
-  expect_exit 0 60
-  echo "   closed, the process ended $((($(date +%s%N) - started) / 1000000)) ms later"
+  expect_exit 0 600
+  CLOSED=$((($(date +%s%N) - started) / 1000000))
+  echo "   closed, the process ended $CLOSED ms later"
 }
 
 # bench_save NAME BYTES
@@ -195,7 +199,9 @@ for case in $BENCH_CASES; do
     save)
       step "save 1 MiB and 4 KiB ($SAVE_RUNS runs each)"
       bench_save "1 MiB" 1048576
+      closed_large=$CLOSED
       bench_save "4 KiB" 4096
+      row "close 1 MiB / 4 KiB" "$closed_large" "$CLOSED"
       ;;
     start)
       step "start to login window ($START_RUNS launches each)"
