@@ -25,6 +25,10 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
+// Posted at creation: what the window needs only once the user is past the
+// cover is made from the first message loop, which runs once the login
+// window is up (or a box shown before it).
+constexpr UINT FINISH_BUILDING = WM_APP + 0x201;
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -91,6 +95,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case LOCK_REQUEST:
       onLockRequest(w != 0, l == MessagePump::FROM_MAIN_LOOP);
       return 0;
+    case FINISH_BUILDING:
+      finishBuilding();
+      return 0;
     case WM_ENTERSIZEMOVE:
       if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
       return 0;
@@ -104,7 +111,6 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
 
 void MainWindowWin32::onCreate() {
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
-  rebuildImages();
   setUpTree();
   setUpToolbar();
   setUpEditor();
@@ -114,8 +120,18 @@ void MainWindowWin32::onCreate() {
   for (const CommandSpec& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
-  watchSession();
+  PostMessageW(window(), FINISH_BUILDING, 0, 0);
   events_->onCreate();
+}
+
+// The tree and toolbar images lie under the cover until the login, and the
+// session cannot lock a window that is locked already: both wait until the
+// login window is up, which comes sooner for it.
+void MainWindowWin32::finishBuilding() {
+  if (buildingFinished_) return;
+  buildingFinished_ = true;
+  rebuildImages();
+  watchSession();
 }
 
 // Windows tells the window when the session locks or disconnects. Where
@@ -287,7 +303,9 @@ LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND item) {
   return DefWindowProcW(window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item));
 }
 
-void MainWindowWin32::onRescaled(int) { rebuildImages(); }
+void MainWindowWin32::onRescaled(int) {
+  if (buildingFinished_) rebuildImages();
+}
 
 void MainWindowWin32::setUpTree() {
   const HWND tree = control(TREE);

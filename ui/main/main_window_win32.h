@@ -87,6 +87,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
+  void finishBuilding();
   void watchSession();
   void stopWatchingSession();
 
@@ -109,6 +110,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // controls being made: no events for the handlers yet
+  bool buildingFinished_ = false;             // finishBuilding has run
   int clipboardTickMs_ = 0;
 };
 

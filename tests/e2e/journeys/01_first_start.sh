@@ -25,6 +25,8 @@ drv wait-window "$MAIN" >/dev/null
 expect_eq "the cover after login" 0 "$(drv visible "$MAIN" 标签1_遮挡)"
 expect_eq "focus after login" 编辑框1 "$(drv focus "$MAIN")"
 expect_eq "notes of a first start" "" "$(drv get-text "$MAIN" 超级编辑框1)"
+expect_eq "the tree's images" 1 "$(drv has-images "$MAIN" 树型框1)"
+expect_eq "the toolbar's images" 1 "$(drv has-images "$MAIN" 工具条1)"
 screenshot main-after-login "$MAIN" >/dev/null
 
 step "Esc ends the program, writing nothing for empty notes"
