@@ -122,6 +122,9 @@ void MainWindowWin32::onCreate() {
   }
   PostMessageW(window(), FINISH_BUILDING, 0, 0);
   events_->onCreate();
+  // Fitted to the window while it is hidden: the fit at its first showing
+  // then finds every control in place, and none is resized and drawn twice.
+  onSizeMessage();
 }
 
 // The tree and toolbar images lie under the cover until the login, and the
@@ -353,9 +356,7 @@ void MainWindowWin32::setUpEditor() {
   const HWND editor = control(EDITOR);
   SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-  // Until the start-up gives it its own: the form's font, automatic colour.
-  const FontSpec& font = controls().specOf(EDITOR)->font;
-  setEditorFormat({font.face, font.height * 72 / 96, true});
+  // Its character format comes from the start-up, before it is first shown.
 }
 
 void MainWindowWin32::rebuildImages() {
