@@ -37,6 +37,7 @@ bool FormWindow::create(std::string_view caption, HWND owner) {
 
 void FormWindow::runModal(MessagePump& pump, HWND owner, int showCommand, ModalKind kind) {
   ShowWindow(window_, showCommand);
+  onShown();
   win32::runModal(pump, window_, owner, kind);
 }
 

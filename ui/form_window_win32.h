@@ -66,6 +66,8 @@ class FormWindow : private DpiChangeSteps {
   virtual void onDestroy() {}
   // After the controls were rescaled for a new DPI, before the window moves.
   virtual void onRescaled(int /*dpi*/) {}
+  // A modal run's window has just been shown; its loop starts next.
+  virtual void onShown() {}
   // Every other message.
   virtual LRESULT onMessage(UINT message, WPARAM w, LPARAM l);
 

@@ -5,6 +5,7 @@
 #include <wtsapi32.h>
 
 #include <exception>
+#include <span>
 
 #include "gbk_win32.h"
 #include "main_form.h"
@@ -25,10 +26,13 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
-// Posted at creation: what the window needs only once the user is past the
-// cover is made from the first message loop, which runs once the login
-// window is up (or a box shown before it).
-constexpr UINT FINISH_BUILDING = WM_APP + 0x201;
+
+// The form as the window makes it at creation: every control but the
+// editor, the last of the table, which finishBuilding makes.
+static_assert(CONTROLS.back().id == EDITOR);
+constexpr std::span<const ControlSpec> FIRST_CONTROLS{CONTROLS.data(), CONTROLS.size() - 1};
+constexpr std::span<const ControlSpec> EDITOR_CONTROLS{&CONTROLS.back(), 1};
+constexpr FormSpec FIRST_FORM{FORM.caption, FORM.width, FORM.height, FORM.frame, FIRST_CONTROLS};
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -49,9 +53,7 @@ LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, U
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
-    : FormWindow(FORM, {.className = std::move(className), .programIcon = true}) {
-  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
-}
+    : FormWindow(FIRST_FORM, {.className = std::move(className), .programIcon = true}) {}
 
 MainWindowWin32::~MainWindowWin32() {
   // Destroyed here, while the handlers of this window still exist.
@@ -95,9 +97,6 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case LOCK_REQUEST:
       onLockRequest(w != 0, l == MessagePump::FROM_MAIN_LOOP);
       return 0;
-    case FINISH_BUILDING:
-      finishBuilding();
-      return 0;
     case WM_ENTERSIZEMOVE:
       if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
       return 0;
@@ -120,22 +119,37 @@ void MainWindowWin32::onCreate() {
   for (const CommandSpec& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
-  PostMessageW(window(), FINISH_BUILDING, 0, 0);
   events_->onCreate();
   // Fitted to the window while it is hidden: the fit at its first showing
   // then finds every control in place, and none is resized and drawn twice.
   onSizeMessage();
 }
 
-// The tree and toolbar images lie under the cover until the login, and the
-// session cannot lock a window that is locked already: both wait until the
-// login window is up, which comes sooner for it.
+// The editor (its library alone takes several ms to load), the tree's and
+// toolbar's images lie under the cover until the login, and the session
+// cannot lock a window that is locked already: all wait for the login window
+// to be up, which comes sooner for it.
 void MainWindowWin32::finishBuilding() {
   if (buildingFinished_) return;
   buildingFinished_ = true;
+  makeEditor();
   rebuildImages();
   watchSession();
 }
+
+// Made below the other controls, as the last of the form; it takes the
+// settings the start-up gave it meanwhile and its size in the window.
+void MainWindowWin32::makeEditor() {
+  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
+  editorControls_.create(window(), EDITOR_CONTROLS, controls().dpi());
+  if (!control(EDITOR)) return;
+  setUpEditor();
+  if (editorFormat_) setEditorFormat(*editorFormat_);
+  EnableWindow(control(EDITOR), editorEnabled_);
+  events_->onSize();
+}
+
+HWND MainWindowWin32::control(int id) const { return id == EDITOR ? editorControls_[id] : FormWindow::control(id); }
 
 // Windows tells the window when the session locks or disconnects. Where
 // wtsapi32.dll or its function is missing, or the registration is refused,
@@ -306,7 +320,8 @@ LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND item) {
   return DefWindowProcW(window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item));
 }
 
-void MainWindowWin32::onRescaled(int) {
+void MainWindowWin32::onRescaled(int dpi) {
+  editorControls_.rescale(dpi);
   if (buildingFinished_) rebuildImages();
 }
 
@@ -478,7 +493,10 @@ void MainWindowWin32::setEditorText(std::string_view text) {
   SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
 
-void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(control(EDITOR), enabled); }
+void MainWindowWin32::setEditorEnabled(bool enabled) {
+  editorEnabled_ = enabled;
+  if (const HWND editor = control(EDITOR)) EnableWindow(editor, enabled);
+}
 
 void MainWindowWin32::setEditorReadOnly(bool readOnly) {
   SendMessageW(control(EDITOR), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
@@ -486,6 +504,11 @@ void MainWindowWin32::setEditorReadOnly(bool readOnly) {
 
 void MainWindowWin32::setEditorFormat(const CharFormat& format) {
   const HWND editor = control(EDITOR);
+  if (!editor) {
+    editorFace_ = format.face;
+    editorFormat_ = CharFormat{editorFace_, format.points, format.automaticColour};
+    return;
+  }
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;
   f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
@@ -540,7 +563,10 @@ std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
   return TextRange{find.chrgText.cpMin, find.chrgText.cpMax};
 }
 
-void MainWindowWin32::setEditorSize(int width, int height) { resizeControl(EDITOR, width, height); }
+// Before the editor is made, the fit after making it sizes it.
+void MainWindowWin32::setEditorSize(int width, int height) {
+  if (control(EDITOR)) resizeControl(EDITOR, width, height);
+}
 
 void MainWindowWin32::focusEditor() { SetFocus(control(EDITOR)); }
 

@@ -30,6 +30,12 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // waits for them, or closes them first.
   void setMessagePump(MessagePump& pump) { pump_ = &pump; }
 
+  // Makes what lies under the cover until the login: the editor, the images
+  // and the session watch. Called once the login window is up (again later
+  // does nothing); until then the editor does not exist, and what the
+  // start-up sets on it is kept for it.
+  void finishBuilding();
+
   // MainView
   void setCaption(std::string_view text) override;
   void setWindowVisible(bool visible) override;
@@ -87,7 +93,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
-  void finishBuilding();
+  void makeEditor();
   void watchSession();
   void stopWatchingSession();
 
@@ -96,6 +102,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setUpEditor();
   void rebuildImages();
   void resizeControl(int id, int width, int height);
+  // The form's controls, the editor among them once it is made (null before).
+  HWND control(int id) const;
 
   HTREEITEM treeItemAt(int index);
   int treeIndexOf(HTREEITEM item);
@@ -111,6 +119,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // controls being made: no events for the handlers yet
   bool buildingFinished_ = false;             // finishBuilding has run
+  FormControls editorControls_;               // the editor, made by finishBuilding
+  std::string editorFace_;                    // editorFormat_'s face
+  std::optional<CharFormat> editorFormat_;    // the editor's format, given before it was made
+  bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
   int clipboardTickMs_ = 0;
 };
 

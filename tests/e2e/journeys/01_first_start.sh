@@ -13,6 +13,7 @@ start_program
 drv wait-window Login >/dev/null
 drv wait-window 请登录 >/dev/null
 expect_eq "the cover while locked" 1 "$(drv visible 请登录 标签1_遮挡)"
+expect_eq "the editor under the cover takes no input" 0 "$(drv enabled 请登录 超级编辑框1)"
 expect_dir "$BAK"
 expect_dir "$INC"
 expect_files "$INC" ChengyuNotebook.lock
