@@ -4,6 +4,8 @@
 #include <richedit.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <span>
 
@@ -27,12 +29,24 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 
-// The form as the window makes it at creation: every control but the
-// editor, the last of the table, which finishBuilding makes.
-static_assert(CONTROLS.back().id == EDITOR);
-constexpr std::span<const ControlSpec> FIRST_CONTROLS{CONTROLS.data(), CONTROLS.size() - 1};
-constexpr std::span<const ControlSpec> EDITOR_CONTROLS{&CONTROLS.back(), 1};
+// The tree and the editor lie under the cover until the login: finishBuilding
+// makes them. The window makes the rest of its form at creation.
+constexpr bool madeLate(int id) { return id == TREE || id == EDITOR; }
+
+template <bool LATE>
+constexpr auto formPart() {
+  constexpr auto count = static_cast<std::size_t>(
+      std::count_if(CONTROLS.begin(), CONTROLS.end(), [](const ControlSpec& c) { return madeLate(c.id) == LATE; }));
+  std::array<ControlSpec, count> part{};
+  std::copy_if(CONTROLS.begin(), CONTROLS.end(), part.begin(),
+               [](const ControlSpec& c) { return madeLate(c.id) == LATE; });
+  return part;
+}
+
+constexpr auto FIRST_CONTROLS = formPart<false>();
+constexpr auto LATE_CONTROLS = formPart<true>();  // in the form's order: the tree, then the editor
 constexpr FormSpec FIRST_FORM{FORM.caption, FORM.width, FORM.height, FORM.frame, FIRST_CONTROLS};
+static_assert(CONTROLS[0].id == COVER && CONTROLS[1].id == TREE && CONTROLS.back().id == EDITOR);
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -110,10 +124,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
 
 void MainWindowWin32::onCreate() {
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
-  setUpTree();
   setUpToolbar();
-  setUpEditor();
-  building_ = false;
   SetTimer(window(), IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
   for (const CommandSpec& item : MENU_TYPE) {
@@ -125,31 +136,37 @@ void MainWindowWin32::onCreate() {
   onSizeMessage();
 }
 
-// The editor (its library alone takes several ms to load), the tree's and
-// toolbar's images lie under the cover until the login, and the session
-// cannot lock a window that is locked already: all wait for the login window
-// to be up, which comes sooner for it.
+// The tree and the editor (its library alone takes several ms to load),
+// the tree's and toolbar's images lie under the cover until the login, and
+// the session cannot lock a window that is locked already: all wait for the
+// login window to be up, which comes sooner for it.
 void MainWindowWin32::finishBuilding() {
-  if (buildingFinished_) return;
-  buildingFinished_ = true;
-  makeEditor();
+  if (!building_) return;
+  makeLateControls();
   rebuildImages();
   watchSession();
+  building_ = false;
 }
 
-// Made below the other controls, as the last of the form; it takes the
-// settings the start-up gave it meanwhile and its size in the window.
-void MainWindowWin32::makeEditor() {
+// The controls keep the form's order: the tree goes back straight below the
+// cover, the editor stays the last. They take what the start-up gave the
+// editor meanwhile and their sizes in the window.
+void MainWindowWin32::makeLateControls() {
   richEdit_ = loadSystemLibrary(L"Msftedit.dll");
-  editorControls_.create(window(), EDITOR_CONTROLS, controls().dpi());
-  if (!control(EDITOR)) return;
-  setUpEditor();
-  if (editorFormat_) setEditorFormat(*editorFormat_);
-  EnableWindow(control(EDITOR), editorEnabled_);
+  lateControls_.create(window(), LATE_CONTROLS, controls().dpi());
+  if (const HWND tree = control(TREE)) {
+    SetWindowPos(tree, control(COVER), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    setUpTree();
+  }
+  if (const HWND editor = control(EDITOR)) {
+    setUpEditor();
+    if (editorFormat_) setEditorFormat(*editorFormat_);
+    EnableWindow(editor, editorEnabled_);
+  }
   events_->onSize();
 }
 
-HWND MainWindowWin32::control(int id) const { return id == EDITOR ? editorControls_[id] : FormWindow::control(id); }
+HWND MainWindowWin32::control(int id) const { return madeLate(id) ? lateControls_[id] : FormWindow::control(id); }
 
 // Windows tells the window when the session locks or disconnects. Where
 // wtsapi32.dll or its function is missing, or the registration is refused,
@@ -321,8 +338,8 @@ LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND item) {
 }
 
 void MainWindowWin32::onRescaled(int dpi) {
-  editorControls_.rescale(dpi);
-  if (buildingFinished_) rebuildImages();
+  lateControls_.rescale(dpi);
+  if (!building_) rebuildImages();
 }
 
 void MainWindowWin32::setUpTree() {
@@ -680,9 +697,9 @@ int MainWindowWin32::clientHeight() {
   return unscale(r.bottom - r.top, controls().dpi());
 }
 
+// Before the tree is made, the fit after making it sizes it.
 void MainWindowWin32::setTreeHeight(int height) {
-  const ControlSpec* tree = controls().specOf(TREE);
-  resizeControl(TREE, tree->width, height);
+  if (const ControlSpec* tree = lateControls_.specOf(TREE)) resizeControl(TREE, tree->width, height);
 }
 
 // Taken as UTF-16 straight from the editor, with CR LF line breaks as other

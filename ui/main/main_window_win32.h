@@ -93,7 +93,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
-  void makeEditor();
+  void makeLateControls();
   void watchSession();
   void stopWatchingSession();
 
@@ -117,9 +117,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   MessagePump* pump_ = nullptr;
   HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
-  bool building_ = true;                      // controls being made: no events for the handlers yet
-  bool buildingFinished_ = false;             // finishBuilding has run
-  FormControls editorControls_;               // the editor, made by finishBuilding
+  bool building_ = true;                      // until finishBuilding: no events for the handlers yet
+  FormControls lateControls_;                 // the tree and the editor, made by finishBuilding
   std::string editorFace_;                    // editorFormat_'s face
   std::optional<CharFormat> editorFormat_;    // the editor's format, given before it was made
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made

@@ -937,6 +937,17 @@ void expectAbsent(Args args) {
 // ---- The status bar and the clipboard
 
 // Part 0 of a status bar, read through memory lent in the program's process.
+// The window's own controls in Z order (the order Tab and a search by class
+// go through them), by their form names, one a line.
+void printControls(Args args) {
+  const HWND top = anyWindow(args);
+  std::wstring lines;
+  for (HWND control = GetWindow(top, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    lines += nameOf(top, control) + L"\n";
+  }
+  write(STD_OUTPUT_HANDLE, lines);
+}
+
 // 1 when the tree or toolbar has its image list, 0 when it has none. The
 // handle belongs to the other process: only whether there is one is told.
 void printHasImages(Args args) {
@@ -1289,6 +1300,7 @@ constexpr Command COMMANDS[] = {
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
+    {L"controls", 1, 1, printControls, L"WINDOW", L"print its controls' names in Z order, one a line"},
     {L"has-images", 2, 2, printHasImages, L"WINDOW ID", L"print 1 when the tree or toolbar has its image list, else 0"},
     {L"status-text", 2, 2, printStatusText, L"WINDOW ID", L"print the status bar's text"},
     {L"clipboard", 0, 0, printClipboard, L"",
