@@ -29,9 +29,11 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 
-// The tree and the editor lie under the cover until the login: finishBuilding
-// makes them. The window makes the rest of its form at creation.
-constexpr bool madeLate(int id) { return id == TREE || id == EDITOR; }
+// Every control but the cover lies under it until the login (or outside the
+// window): finishBuilding makes them. The window makes at creation the cover,
+// the search button, which is its default button, and the hidden password
+// box, which it wipes when it goes: the frame finds those two in its form.
+constexpr bool madeLate(int id) { return id != COVER && id != SEARCH && id != PASSWORD_BOX; }
 
 template <bool LATE>
 constexpr auto formPart() {
@@ -46,7 +48,6 @@ constexpr auto formPart() {
 constexpr auto FIRST_CONTROLS = formPart<false>();
 constexpr auto LATE_CONTROLS = formPart<true>();  // in the form's order: the tree, then the editor
 constexpr FormSpec FIRST_FORM{FORM.caption, FORM.width, FORM.height, FORM.frame, FIRST_CONTROLS};
-static_assert(CONTROLS[0].id == COVER && CONTROLS[1].id == TREE && CONTROLS.back().id == EDITOR);
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -124,7 +125,6 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
 
 void MainWindowWin32::onCreate() {
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
-  setUpToolbar();
   SetTimer(window(), IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
   for (const CommandSpec& item : MENU_TYPE) {
@@ -136,10 +136,10 @@ void MainWindowWin32::onCreate() {
   onSizeMessage();
 }
 
-// The tree and the editor (its library alone takes several ms to load),
-// the tree's and toolbar's images lie under the cover until the login, and
-// the session cannot lock a window that is locked already: all wait for the
-// login window to be up, which comes sooner for it.
+// The controls under the cover (the editor's library alone takes several ms
+// to load) and their images, which the user sees only after the login, and
+// the session watch, since the session cannot lock a window that is locked
+// already: all wait for the login window to be up, which comes sooner for it.
 void MainWindowWin32::finishBuilding() {
   if (!building_) return;
   makeLateControls();
@@ -148,22 +148,32 @@ void MainWindowWin32::finishBuilding() {
   building_ = false;
 }
 
-// The controls keep the form's order: the tree goes back straight below the
-// cover, the editor stays the last. They take what the start-up gave the
-// editor meanwhile and their sizes in the window.
+// The controls take the form's order again (for Tab and for searches by
+// class), what the start-up gave the editor meanwhile, and their places in
+// the window.
 void MainWindowWin32::makeLateControls() {
   richEdit_ = loadSystemLibrary(L"Msftedit.dll");
   lateControls_.create(window(), LATE_CONTROLS, controls().dpi());
-  if (const HWND tree = control(TREE)) {
-    SetWindowPos(tree, control(COVER), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    setUpTree();
-  }
+  stackInFormOrder();
+  if (control(TREE)) setUpTree();
+  if (control(TOOLBAR)) setUpToolbar();
   if (const HWND editor = control(EDITOR)) {
     setUpEditor();
     if (editorFormat_) setEditorFormat(*editorFormat_);
     EnableWindow(editor, editorEnabled_);
   }
-  events_->onSize();
+  onSizeMessage();
+}
+
+// The first of the form on top, as the form makes them.
+void MainWindowWin32::stackInFormOrder() {
+  HWND above = HWND_TOP;
+  for (const ControlSpec& item : CONTROLS) {
+    const HWND made = control(item.id);
+    if (!made) continue;
+    SetWindowPos(made, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    above = made;
+  }
 }
 
 HWND MainWindowWin32::control(int id) const { return madeLate(id) ? lateControls_[id] : FormWindow::control(id); }
@@ -227,9 +237,10 @@ void MainWindowWin32::onLockRequest(bool automatic, bool fromMainLoop) {
   }
 }
 
+// Before the bars are made, making them places them.
 void MainWindowWin32::onSizeMessage() {
-  SendMessageW(control(TOOLBAR), TB_AUTOSIZE, 0, 0);
-  SendMessageW(control(STATUS_BAR), WM_SIZE, 0, 0);
+  if (const HWND toolbar = control(TOOLBAR)) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  if (const HWND bar = control(STATUS_BAR)) SendMessageW(bar, WM_SIZE, 0, 0);
   events_->onSize();
 }
 

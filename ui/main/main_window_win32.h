@@ -94,6 +94,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
   void makeLateControls();
+  void stackInFormOrder();
   void watchSession();
   void stopWatchingSession();
 
@@ -102,7 +103,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setUpEditor();
   void rebuildImages();
   void resizeControl(int id, int width, int height);
-  // The form's controls, the editor among them once it is made (null before).
+  // The form's controls; those finishBuilding makes are null before it.
   HWND control(int id) const;
 
   HTREEITEM treeItemAt(int index);
@@ -118,7 +119,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
-  FormControls lateControls_;                 // the tree and the editor, made by finishBuilding
+  FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
   std::string editorFace_;                    // editorFormat_'s face
   std::optional<CharFormat> editorFormat_;    // the editor's format, given before it was made
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
