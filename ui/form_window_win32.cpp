@@ -55,7 +55,7 @@ LRESULT FormWindow::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       window_ = window;
       return DefWindowProcW(window, message, w, l);
     case WM_CREATE:
-      controls_.create(window_, form_.controls, dpiOf(window_));
+      controls_.create(window_, setup_.madeAtCreation.empty() ? form_.controls : setup_.madeAtCreation, dpiOf(window_));
       onCreate();
       return 0;
     case WM_ACTIVATE:

@@ -27,6 +27,9 @@ struct WindowSetup {
   bool refocusFirst = false;  // every activation focuses firstFocus again, not the control last focused
   bool takesInput = true;     // false: no Tab, mnemonics or Enter (no WS_EX_CONTROLPARENT)
   bool programIcon = false;   // the program's icon in the caption and the taskbar
+  // The controls made at creation when not the whole form: the window makes
+  // the others itself, and wipes its password boxes among them itself.
+  std::span<const ControlSpec> madeAtCreation{};
 };
 
 class FormWindow : private DpiChangeSteps {

@@ -30,10 +30,8 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 
 // Every control but the cover lies under it until the login (or outside the
-// window): finishBuilding makes them. The window makes at creation the cover,
-// the search button, which is its default button, and the hidden password
-// box, which it wipes when it goes: the frame finds those two in its form.
-constexpr bool madeLate(int id) { return id != COVER && id != SEARCH && id != PASSWORD_BOX; }
+// window): finishBuilding makes them.
+constexpr bool madeLate(int id) { return id != COVER; }
 
 template <bool LATE>
 constexpr auto formPart() {
@@ -47,7 +45,6 @@ constexpr auto formPart() {
 
 constexpr auto FIRST_CONTROLS = formPart<false>();
 constexpr auto LATE_CONTROLS = formPart<true>();  // in the form's order: the tree, then the editor
-constexpr FormSpec FIRST_FORM{FORM.caption, FORM.width, FORM.height, FORM.frame, FIRST_CONTROLS};
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -68,7 +65,7 @@ LRESULT CALLBACK handCursorProc(HWND window, UINT message, WPARAM w, LPARAM l, U
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
-    : FormWindow(FIRST_FORM, {.className = std::move(className), .programIcon = true}) {}
+    : FormWindow(FORM, {.className = std::move(className), .programIcon = true, .madeAtCreation = FIRST_CONTROLS}) {}
 
 MainWindowWin32::~MainWindowWin32() {
   // Destroyed here, while the handlers of this window still exist.
@@ -245,6 +242,7 @@ void MainWindowWin32::onSizeMessage() {
 }
 
 void MainWindowWin32::onDestroy() {
+  wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
   stopWatchingSession();
   PostQuitMessage(0);
 }
