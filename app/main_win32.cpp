@@ -162,6 +162,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   dialogs.setOwner(window.handle());
   clipboard.setOwner(window.handle());
   login.setOwner(window.handle());
+  login.whenShown([&window] { window.finishBuilding(); });
 
   ShowWindow(window.handle(), SW_SHOW);
   UpdateWindow(window.handle());

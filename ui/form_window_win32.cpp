@@ -37,6 +37,7 @@ bool FormWindow::create(std::string_view caption, HWND owner) {
 
 void FormWindow::runModal(MessagePump& pump, HWND owner, int showCommand, ModalKind kind) {
   ShowWindow(window_, showCommand);
+  onShown();
   win32::runModal(pump, window_, owner, kind);
 }
 
@@ -54,7 +55,7 @@ LRESULT FormWindow::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       window_ = window;
       return DefWindowProcW(window, message, w, l);
     case WM_CREATE:
-      controls_.create(window_, form_.controls, dpiOf(window_));
+      controls_.create(window_, setup_.madeAtCreation.empty() ? form_.controls : setup_.madeAtCreation, dpiOf(window_));
       onCreate();
       return 0;
     case WM_ACTIVATE:
@@ -106,9 +107,9 @@ bool FormWindow::onActivate(bool active) {
   return true;
 }
 
-HWND FormWindow::renewControl(int id) {
-  const HWND old = controls_[id];
-  const HWND fresh = controls_.renew(id);
+HWND FormWindow::renewControl(FormControls& controls, int id) {
+  const HWND old = controls[id];
+  const HWND fresh = controls.renew(id);
   if (fresh && lastFocus_ == old) lastFocus_ = fresh;
   return fresh;
 }

@@ -27,6 +27,9 @@ struct WindowSetup {
   bool refocusFirst = false;  // every activation focuses firstFocus again, not the control last focused
   bool takesInput = true;     // false: no Tab, mnemonics or Enter (no WS_EX_CONTROLPARENT)
   bool programIcon = false;   // the program's icon in the caption and the taskbar
+  // The controls made at creation when not the whole form: the window makes
+  // the others itself, and wipes its password boxes among them itself.
+  std::span<const ControlSpec> madeAtCreation{};
 };
 
 class FormWindow : private DpiChangeSteps {
@@ -55,9 +58,10 @@ class FormWindow : private DpiChangeSteps {
   HWND window() const { return window_; }
   HWND control(int id) const { return controls_[id]; }
   const FormControls& controls() const { return controls_; }
-  // A fresh control in place of control `id` (see FormControls::renew); it
-  // also takes the old one's place as the control refocused on activation.
-  HWND renewControl(int id);
+  // A fresh control in place of control `id` of `controls`, the window's
+  // own or others it made (see FormControls::renew); it also takes the old
+  // one's place as the control refocused on activation.
+  HWND renewControl(FormControls& controls, int id);
 
   // The window's own handlers; each has a default that most windows keep.
   virtual void onCreate() {}
@@ -69,6 +73,8 @@ class FormWindow : private DpiChangeSteps {
   virtual void onDestroy() {}
   // After the controls were rescaled for a new DPI, before the window moves.
   virtual void onRescaled(int /*dpi*/) {}
+  // A modal run's window has just been shown; its loop starts next.
+  virtual void onShown() {}
   // Every other message.
   virtual LRESULT onMessage(UINT message, WPARAM w, LPARAM l);
 

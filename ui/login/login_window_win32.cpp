@@ -11,10 +11,11 @@ namespace {
 // a right password (the Cancel button, Alt+F4, the system) is a cancel.
 class LoginWindow final : public FormWindow, public LoginView {
  public:
-  explicit LoginWindow(const std::function<bool(LoginView&)>& check)
+  LoginWindow(const std::function<bool(LoginView&)>& check, const std::function<void()>& shown)
       : FormWindow(login_form::FORM,
                    {.className = L"ChengyuLogin", .firstFocus = login_form::PASSWORD_BOX, .refocusFirst = true}),
-        check_(check) {}
+        check_(check),
+        shown_(shown) {}
 
   // True when the right password was typed before the window went.
   bool run(MessagePump& pump, HWND owner) {
@@ -29,6 +30,12 @@ class LoginWindow final : public FormWindow, public LoginView {
  private:
   void onCancel() override {}
 
+  // Drawn before the owner's work, so that the user sees it whole at once.
+  void onShown() override {
+    UpdateWindow(window());
+    if (shown_) shown_();
+  }
+
   void onCommand(int id, int) override {
     if (loggedIn_) return;  // a late Enter after the right password
     if (id == login_form::ENTER) {
@@ -39,13 +46,14 @@ class LoginWindow final : public FormWindow, public LoginView {
   }
 
   const std::function<bool(LoginView&)>& check_;
+  const std::function<void()>& shown_;
   bool loggedIn_ = false;
 };
 
 }  // namespace
 
 bool LoginGateWin32::run(const std::function<bool(LoginView&)>& check) {
-  LoginWindow login(check);
+  LoginWindow login(check, shown_);
   return login.run(pump_, owner_);
 }
 

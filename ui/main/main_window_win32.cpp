@@ -4,7 +4,10 @@
 #include <richedit.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <span>
 
 #include "gbk_win32.h"
 #include "main_form.h"
@@ -26,6 +29,23 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 
+// Every control but the cover lies under it until the login (or outside the
+// window): finishBuilding makes them.
+constexpr bool madeLate(int id) { return id != COVER; }
+
+template <bool LATE>
+constexpr auto formPart() {
+  constexpr auto count = static_cast<std::size_t>(
+      std::count_if(CONTROLS.begin(), CONTROLS.end(), [](const ControlSpec& c) { return madeLate(c.id) == LATE; }));
+  std::array<ControlSpec, count> part{};
+  std::copy_if(CONTROLS.begin(), CONTROLS.end(), part.begin(),
+               [](const ControlSpec& c) { return madeLate(c.id) == LATE; });
+  return part;
+}
+
+constexpr auto FIRST_CONTROLS = formPart<false>();
+constexpr auto LATE_CONTROLS = formPart<true>();  // in the form's order: the tree, then the editor
+
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
 
@@ -37,9 +57,7 @@ Function boundIn(HMODULE library, const char* name) {
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
-    : FormWindow(FORM, {.className = std::move(className), .programIcon = true}) {
-  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
-}
+    : FormWindow(FORM, {.className = std::move(className), .programIcon = true, .madeAtCreation = FIRST_CONTROLS}) {}
 
 MainWindowWin32::~MainWindowWin32() {
   // Destroyed here, while the handlers of this window still exist.
@@ -105,19 +123,58 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
 
 void MainWindowWin32::onCreate() {
   coverBrush_ = CreateSolidBrush(RGB(255, 255, 255));
-  rebuildImages();
-  setUpTree();
-  setUpToolbar();
-  setUpEditor();
-  building_ = false;
   SetTimer(window(), IDLE_TIMER, IDLE_TICK_MS, nullptr);
   categoryMenu_ = CreatePopupMenu();
   for (const CommandSpec& item : MENU_TYPE) {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
-  watchSession();
   events_->onCreate();
+  // Fitted to the window while it is hidden: the fit at its first showing
+  // then finds every control in place, and none is resized and drawn twice.
+  onSizeMessage();
 }
+
+// The controls under the cover (the editor's library alone takes several ms
+// to load) and their images, which the user sees only after the login, and
+// the session watch, since the session cannot lock a window that is locked
+// already: all wait for the login window to be up, which comes sooner for it.
+void MainWindowWin32::finishBuilding() {
+  if (!building_) return;
+  makeLateControls();
+  rebuildImages();
+  watchSession();
+  building_ = false;
+}
+
+// The controls take the form's order again (for Tab and for searches by
+// class), what the start-up gave the editor meanwhile, and their places in
+// the window.
+void MainWindowWin32::makeLateControls() {
+  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
+  lateControls_.create(window(), LATE_CONTROLS, controls().dpi());
+  stackInFormOrder();
+  if (control(TREE)) setUpTree();
+  if (control(TOOLBAR)) setUpToolbar();
+  if (const HWND editor = control(EDITOR)) {
+    setEditorOptions();
+    reapplyEditorFormat();
+    EnableWindow(editor, editorEnabled_);
+  }
+  onSizeMessage();
+}
+
+// The first of the form on top, as the form makes them.
+void MainWindowWin32::stackInFormOrder() {
+  HWND above = HWND_TOP;
+  for (const ControlSpec& item : CONTROLS) {
+    const HWND made = control(item.id);
+    if (!made) continue;
+    SetWindowPos(made, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    above = made;
+  }
+}
+
+HWND MainWindowWin32::control(int id) const { return madeLate(id) ? lateControls_[id] : FormWindow::control(id); }
 
 // Windows tells the window when the session locks or disconnects. Where
 // wtsapi32.dll or its function is missing, or the registration is refused,
@@ -178,13 +235,15 @@ void MainWindowWin32::onLockRequest(bool automatic, bool fromMainLoop) {
   }
 }
 
+// Before the bars are made, making them places them.
 void MainWindowWin32::onSizeMessage() {
-  SendMessageW(control(TOOLBAR), TB_AUTOSIZE, 0, 0);
-  SendMessageW(control(STATUS_BAR), WM_SIZE, 0, 0);
+  if (const HWND toolbar = control(TOOLBAR)) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+  if (const HWND bar = control(STATUS_BAR)) SendMessageW(bar, WM_SIZE, 0, 0);
   events_->onSize();
 }
 
 void MainWindowWin32::onDestroy() {
+  wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
   stopWatchingSession();
   PostQuitMessage(0);
 }
@@ -288,7 +347,10 @@ LRESULT MainWindowWin32::onColourStatic(HDC dc, HWND item) {
   return DefWindowProcW(window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item));
 }
 
-void MainWindowWin32::onRescaled(int) { rebuildImages(); }
+void MainWindowWin32::onRescaled(int dpi) {
+  lateControls_.rescale(dpi);
+  if (!building_) rebuildImages();
+}
 
 void MainWindowWin32::setUpTree() {
   const HWND tree = control(TREE);
@@ -337,13 +399,6 @@ void MainWindowWin32::setEditorOptions() {
   SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
 }
 
-void MainWindowWin32::setUpEditor() {
-  setEditorOptions();
-  // Until the start-up gives it its own: the form's font, automatic colour.
-  const FontSpec& font = controls().specOf(EDITOR)->font;
-  setEditorFormat({font.face, font.height * 72 / 96, true});
-}
-
 void MainWindowWin32::rebuildImages() {
   const int dpi = controls().dpi();
   if (const HWND tree = control(TREE)) {
@@ -369,7 +424,7 @@ void MainWindowWin32::rebuildImages() {
 // once. The fresh editor keeps the old one's format and read-only state.
 void MainWindowWin32::renewEditor() {
   const bool readOnly = (SendMessageW(control(EDITOR), EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0;
-  if (!renewControl(EDITOR)) {
+  if (!renewControl(lateControls_, EDITOR)) {
     // No fresh window to be had: emptied in place, however long it takes.
     // Without ST_KEEPUNDO the deleted text is not kept as an undo step.
     SETTEXTEX empty{ST_DEFAULT, 1200};
@@ -378,9 +433,15 @@ void MainWindowWin32::renewEditor() {
     return;
   }
   setEditorOptions();
-  const EditorFormat format = editorFormat_;
-  setEditorFormat({format.face, format.points, format.automaticColour});
+  reapplyEditorFormat();
   setEditorReadOnly(readOnly);
+}
+
+// The last format given, to an editor made after it was given.
+void MainWindowWin32::reapplyEditorFormat() {
+  if (!editorFormat_) return;
+  const EditorFormat format = *editorFormat_;
+  setEditorFormat({format.face, format.points, format.automaticColour});
 }
 
 void MainWindowWin32::resizeControl(int id, int width, int height) {
@@ -482,15 +543,19 @@ void MainWindowWin32::setEditorText(std::string_view text) {
   SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
 
-void MainWindowWin32::setEditorEnabled(bool enabled) { EnableWindow(control(EDITOR), enabled); }
+void MainWindowWin32::setEditorEnabled(bool enabled) {
+  editorEnabled_ = enabled;
+  if (const HWND editor = control(EDITOR)) EnableWindow(editor, enabled);
+}
 
 void MainWindowWin32::setEditorReadOnly(bool readOnly) {
   SendMessageW(control(EDITOR), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
 void MainWindowWin32::setEditorFormat(const CharFormat& format) {
-  editorFormat_ = {std::string(format.face), format.points, format.automaticColour};
+  editorFormat_ = EditorFormat{std::string(format.face), format.points, format.automaticColour};
   const HWND editor = control(EDITOR);
+  if (!editor) return;
   CHARFORMAT2W f{};
   f.cbSize = sizeof f;
   f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
@@ -545,7 +610,10 @@ std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
   return TextRange{find.chrgText.cpMin, find.chrgText.cpMax};
 }
 
-void MainWindowWin32::setEditorSize(int width, int height) { resizeControl(EDITOR, width, height); }
+// Before the editor is made, the fit after making it sizes it.
+void MainWindowWin32::setEditorSize(int width, int height) {
+  if (control(EDITOR)) resizeControl(EDITOR, width, height);
+}
 
 void MainWindowWin32::focusEditor() { SetFocus(control(EDITOR)); }
 
@@ -659,9 +727,9 @@ int MainWindowWin32::clientHeight() {
   return unscale(r.bottom - r.top, controls().dpi());
 }
 
+// Before the tree is made, the fit after making it sizes it.
 void MainWindowWin32::setTreeHeight(int height) {
-  const ControlSpec* tree = controls().specOf(TREE);
-  resizeControl(TREE, tree->width, height);
+  if (const ControlSpec* tree = lateControls_.specOf(TREE)) resizeControl(TREE, tree->width, height);
 }
 
 // Taken as UTF-16 straight from the editor, with CR LF line breaks as other

@@ -30,6 +30,12 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // waits for them, or closes them first.
   void setMessagePump(MessagePump& pump) { pump_ = &pump; }
 
+  // Makes what lies under the cover until the login: the editor, the images
+  // and the session watch. Called once the login window is up (again later
+  // does nothing); until then the editor does not exist, and what the
+  // start-up sets on it is kept for it.
+  void finishBuilding();
+
   // MainView
   void setCaption(std::string_view text) override;
   void setWindowVisible(bool visible) override;
@@ -87,21 +93,26 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
+  void makeLateControls();
+  void stackInFormOrder();
   void watchSession();
   void stopWatchingSession();
 
   void setUpTree();
   void setUpToolbar();
-  void setUpEditor();
   void setEditorOptions();
   void renewEditor();
+  void reapplyEditorFormat();
   void rebuildImages();
   void resizeControl(int id, int width, int height);
+  // The form's controls; those finishBuilding makes are null before it.
+  HWND control(int id) const;
 
   HTREEITEM treeItemAt(int index);
   int treeIndexOf(HTREEITEM item);
 
-  // The editor's last character format, for a fresh editor to take over.
+  // The editor's last character format, for an editor made after it was
+  // given (at the first login, or fresh in place of an emptied one).
   struct EditorFormat {
     std::string face;
     int points = 0;
@@ -109,7 +120,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   };
 
   MainEvents* events_ = nullptr;
-  EditorFormat editorFormat_;
+  std::optional<EditorFormat> editorFormat_;
   HIMAGELIST treeImages_ = nullptr;
   HIMAGELIST toolImages_ = nullptr;
   HBRUSH coverBrush_ = nullptr;
@@ -118,7 +129,9 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   MessagePump* pump_ = nullptr;
   HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
-  bool building_ = true;                      // controls being made: no events for the handlers yet
+  bool building_ = true;                      // until finishBuilding: no events for the handlers yet
+  FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
+  bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
   int clipboardTickMs_ = 0;
 };
 

@@ -937,6 +937,33 @@ void expectAbsent(Args args) {
 // ---- The status bar and the clipboard
 
 // Part 0 of a status bar, read through memory lent in the program's process.
+// The window's own controls in Z order (the order Tab and a search by class
+// go through them), by their form names, one a line.
+void printControls(Args args) {
+  const HWND top = anyWindow(args);
+  std::wstring lines;
+  for (HWND control = GetWindow(top, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    lines += nameOf(top, control) + L"\n";
+  }
+  write(STD_OUTPUT_HANDLE, lines);
+}
+
+// 1 when the tree or toolbar has its image list, 0 when it has none. The
+// handle belongs to the other process: only whether there is one is told.
+void printHasImages(Args args) {
+  HWND control = findControl(anyWindow(args), args[1]);
+  const std::wstring kind = classOf(control);
+  LRESULT list = 0;
+  if (kind == WC_TREEVIEWW) {
+    list = send(control, TVM_GETIMAGELIST, TVSIL_NORMAL, 0);
+  } else if (kind == TOOLBARCLASSNAMEW) {
+    list = send(control, TB_GETIMAGELIST, 0, 0);
+  } else {
+    fail(L"control " + args[1] + L" is no tree or toolbar");
+  }
+  print(list ? L"1" : L"0");
+}
+
 void printStatusText(Args args) {
   HWND bar = findControl(anyWindow(args), args[1]);
   if (classOf(bar) != STATUSCLASSNAMEW) fail(L"control " + args[1] + L" is no status bar");
@@ -1318,6 +1345,8 @@ constexpr Command COMMANDS[] = {
      L"right-click the item's label, or below the items; print the screen's X Y"},
     {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
+    {L"controls", 1, 1, printControls, L"WINDOW", L"print its controls' names in Z order, one a line"},
+    {L"has-images", 2, 2, printHasImages, L"WINDOW ID", L"print 1 when the tree or toolbar has its image list, else 0"},
     {L"status-text", 2, 2, printStatusText, L"WINDOW ID", L"print the status bar's text"},
     {L"clipboard", 0, 0, printClipboard, L"",
      L"print the clipboard: \"text TEXT\", \"NAME HEX\" per registered format, or empty"},
