@@ -5,7 +5,6 @@
 #include <wtsapi32.h>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <span>
 
@@ -29,22 +28,12 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 
-// Every control but the cover lies under it until the login (or outside the
-// window): finishBuilding makes them.
+// Every control but the cover, the form's first, lies under it until the
+// login (or outside the window): finishBuilding makes them.
+static_assert(CONTROLS[0].id == COVER);
+constexpr auto FIRST_CONTROLS = std::span(CONTROLS).first<1>();
+constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
 constexpr bool madeLate(int id) { return id != COVER; }
-
-template <bool LATE>
-constexpr auto formPart() {
-  constexpr auto count = static_cast<std::size_t>(
-      std::count_if(CONTROLS.begin(), CONTROLS.end(), [](const ControlSpec& c) { return madeLate(c.id) == LATE; }));
-  std::array<ControlSpec, count> part{};
-  std::copy_if(CONTROLS.begin(), CONTROLS.end(), part.begin(),
-               [](const ControlSpec& c) { return madeLate(c.id) == LATE; });
-  return part;
-}
-
-constexpr auto FIRST_CONTROLS = formPart<false>();
-constexpr auto LATE_CONTROLS = formPart<true>();  // in the form's order: the tree, then the editor
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -129,13 +118,10 @@ void MainWindowWin32::onCreate() {
     AppendMenuW(categoryMenu_, MF_STRING, static_cast<UINT_PTR>(item.id), toWide(item.text).c_str());
   }
   events_->onCreate();
-  // Fitted to the window while it is hidden: the fit at its first showing
-  // then finds every control in place, and none is resized and drawn twice.
-  onSizeMessage();
 }
 
-// The controls under the cover (the editor's library alone takes several ms
-// to load) and their images, which the user sees only after the login, and
+// The controls under the cover (the editor's library alone takes about
+// 10 ms to load) and their images, which the user sees only after the login, and
 // the session watch, since the session cannot lock a window that is locked
 // already: all wait for the login window to be up, which comes sooner for it.
 void MainWindowWin32::finishBuilding() {
@@ -146,13 +132,12 @@ void MainWindowWin32::finishBuilding() {
   building_ = false;
 }
 
-// The controls take the form's order again (for Tab and for searches by
-// class), what the start-up gave the editor meanwhile, and their places in
-// the window.
+// Made below the cover in the form's order (for Tab and for searches by
+// class); the editor takes what the start-up gave it meanwhile, and every
+// control its place in the window.
 void MainWindowWin32::makeLateControls() {
   richEdit_ = loadSystemLibrary(L"Msftedit.dll");
   lateControls_.create(window(), LATE_CONTROLS, controls().dpi());
-  stackInFormOrder();
   if (control(TREE)) setUpTree();
   if (control(TOOLBAR)) setUpToolbar();
   if (const HWND editor = control(EDITOR)) {
@@ -161,17 +146,6 @@ void MainWindowWin32::makeLateControls() {
     EnableWindow(editor, editorEnabled_);
   }
   onSizeMessage();
-}
-
-// The first of the form on top, as the form makes them.
-void MainWindowWin32::stackInFormOrder() {
-  HWND above = HWND_TOP;
-  for (const ControlSpec& item : CONTROLS) {
-    const HWND made = control(item.id);
-    if (!made) continue;
-    SetWindowPos(made, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    above = made;
-  }
 }
 
 HWND MainWindowWin32::control(int id) const { return madeLate(id) ? lateControls_[id] : FormWindow::control(id); }

@@ -30,10 +30,10 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // waits for them, or closes them first.
   void setMessagePump(MessagePump& pump) { pump_ = &pump; }
 
-  // Makes what lies under the cover until the login: the editor, the images
-  // and the session watch. Called once the login window is up (again later
-  // does nothing); until then the editor does not exist, and what the
-  // start-up sets on it is kept for it.
+  // Makes what lies under the cover until the login: every control but the
+  // cover, the images and the session watch. Called once the login window is
+  // up (again later does nothing); until then those controls do not exist,
+  // and what the start-up sets on the editor is kept for it.
   void finishBuilding();
 
   // MainView
@@ -94,7 +94,6 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void onSessionChange(WPARAM change);
   void onLockRequest(bool automatic, bool fromMainLoop);
   void makeLateControls();
-  void stackInFormOrder();
   void watchSession();
   void stopWatchingSession();
 

@@ -936,7 +936,6 @@ void expectAbsent(Args args) {
 
 // ---- The status bar and the clipboard
 
-// Part 0 of a status bar, read through memory lent in the program's process.
 // The window's own controls in Z order (the order Tab and a search by class
 // go through them), by their form names, one a line.
 void printControls(Args args) {
@@ -964,6 +963,7 @@ void printHasImages(Args args) {
   print(list ? L"1" : L"0");
 }
 
+// Part 0 of a status bar, read through memory lent in the program's process.
 void printStatusText(Args args) {
   HWND bar = findControl(anyWindow(args), args[1]);
   if (classOf(bar) != STATUSCLASSNAMEW) fail(L"control " + args[1] + L" is no status bar");

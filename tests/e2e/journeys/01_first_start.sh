@@ -12,6 +12,8 @@ hour=$(hour_now)
 start_program
 drv wait-window Login >/dev/null
 drv wait-window 请登录 >/dev/null
+# Answered once the login takes input, after the controls under the cover are made.
+drv get-text Login 编辑框2 >/dev/null
 expect_eq "the cover while locked" 1 "$(drv visible 请登录 标签1_遮挡)"
 expect_eq "the editor under the cover takes no input" 0 "$(drv enabled 请登录 超级编辑框1)"
 expect_dir "$BAK"
