@@ -33,7 +33,6 @@ constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 static_assert(CONTROLS[0].id == COVER);
 constexpr auto FIRST_CONTROLS = std::span(CONTROLS).first<1>();
 constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
-constexpr bool madeLate(int id) { return id != COVER; }
 
 using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
 using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
@@ -148,7 +147,10 @@ void MainWindowWin32::makeLateControls() {
   onSizeMessage();
 }
 
-HWND MainWindowWin32::control(int id) const { return madeLate(id) ? lateControls_[id] : FormWindow::control(id); }
+HWND MainWindowWin32::control(int id) const {
+  const HWND late = lateControls_[id];
+  return late ? late : FormWindow::control(id);
+}
 
 // Windows tells the window when the session locks or disconnects. Where
 // wtsapi32.dll or its function is missing, or the registration is refused,
