@@ -79,6 +79,7 @@ bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCat
 void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
 bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
+  closingForIdle_ = false;  // a close posted by an earlier tick and dropped meanwhile is no longer the idle close's
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();

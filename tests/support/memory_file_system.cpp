@@ -127,6 +127,11 @@ bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) { re
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   if (underUnmakeable(path)) return false;
+  // A file standing at the path or at a folder on the way.
+  for (std::size_t end = path.find('\\'); ; end = path.find('\\', end + 1)) {
+    if (files.count(path.substr(0, end))) return false;
+    if (end == std::string::npos) break;
+  }
   folders.insert(path);
   return true;
 }

@@ -697,57 +697,60 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
 }
 
 TEST(CategoryTree, TheDeleteQuestionSaysWhatBecomesOfTheFileAndTheDeleteDoesIt) {
+  const std::string DOT = "x.";  // a name from a hand-edited registry: no history folder of its own
+  const std::string SEALED = seal("notes", KEY);
+  const std::string JUNK(16, 'x');
   const struct {
     const char* what;
-    std::string name;  // the first user item, tree item 2
-    std::string listed;  // config.ini's lines after [type]
-    std::function<void(TestedMainWindow&)> files;
-    std::string_view after;  // the question's end
-    std::function<void(TestedMainWindow&, const Files& before)> done;
+    Names listed;  // the first is deleted, as tree item 2
+    Files inc;     // category files before, by name
+    std::string_view after;  // the question's ending
+    Files incAfter;          // category files after, by name
+    Files kept;              // files in bak after, by path below it
   } cases[] = {
-      {"a readable file goes into its history", WORK, WORK + "=" + WORK + "\r\n",
-       [](TestedMainWindow& w) { ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "work notes", KEY)); },
-       texts::DELETE_QUESTION_AFTER,
-       [](TestedMainWindow& w, const Files& before) {
-         EXPECT_EQ(historyOf(w, WORK), (Files{{"Save_20240305_070809", before.at(fileOf(WORK))}}));
-       }},
-      {"a damaged file goes to bak as Damaged_", WORK, WORK + "=" + WORK + "\r\n",
-       [](TestedMainWindow& w) { w.files.files[fileOf(WORK)] = std::string(16, 'x'); }, texts::DELETE_QUESTION_DAMAGED_AFTER,
-       [](TestedMainWindow& w, const Files&) {
-         EXPECT_EQ(w.files.files.at(BAK + "\\Damaged_20240305_070809"), std::string(16, 'x'));
-         EXPECT_TRUE(historyOf(w, WORK).empty());
-       }},
-      {"a category never saved has no file", WORK, WORK + "=" + WORK + "\r\n", [](TestedMainWindow&) {},
-       texts::DELETE_QUESTION_PLAIN_AFTER, [](TestedMainWindow&, const Files&) {}},
-      {"a file another item uses stays", WORK, WORK + "=" + WORK + "\r\n" + WORK + "=" + WORK + "\r\n",
-       [](TestedMainWindow& w) { ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "work notes", KEY)); },
-       texts::DELETE_QUESTION_PLAIN_AFTER,
-       [](TestedMainWindow& w, const Files& before) {
-         EXPECT_EQ(w.files.files.at(fileOf(WORK)), before.at(fileOf(WORK)));
-       }},
-      {"a listed name that is no file of its own", "a/b", "a/b=a/b\r\n", [](TestedMainWindow&) {},
-       texts::DELETE_QUESTION_PLAIN_AFTER, [](TestedMainWindow&, const Files&) {}},
+      {"a readable file goes into its history", {WORK}, {{WORK, SEALED}}, texts::DELETE_QUESTION_AFTER, {},
+       {{"\xB7\xD6\xC0\xE0\\" + WORK + "\\Save_20240305_070809", SEALED}}},
+      {"a damaged file goes to bak as Damaged_", {WORK}, {{WORK, JUNK}}, texts::DELETE_QUESTION_DAMAGED_AFTER, {},
+       {{"Damaged_20240305_070809", JUNK}}},
+      {"a readable file of a name with no history folder goes to bak as Damaged_", {DOT}, {{DOT, SEALED}},
+       texts::DELETE_QUESTION_DAMAGED_AFTER, {}, {{"Damaged_20240305_070809", SEALED}}},
+      {"a category never saved has no file", {WORK}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
+      {"a name with no history folder and no file", {DOT}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
+      {"a file another item uses stays", {WORK, WORK}, {{WORK, SEALED}}, texts::DELETE_QUESTION_PLAIN_AFTER,
+       {{WORK, SEALED}}, {}},
+      {"a listed name that is no file of its own", {"a/b"}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
-    w.files.files[CONFIG] = "[type]\r\n" + c.listed;
-    c.files(w);
+    std::string registry = "[type]\r\n";
+    for (const std::string& name : c.listed) registry += name + "=" + name + "\r\n";
+    w.files.files[CONFIG] = registry;
+    for (const auto& [name, bytes] : c.inc) w.files.files[fileOf(name)] = bytes;
     w.startAndLogIn(PASSWORD);
     ASSERT_TRUE(w.view.userSelects(2));
     w.dialogs.boxes.clear();  // a damaged file or a listed name is told when shown
-    const Files before = w.files.files;
     w.dialogs.answers = {Answer::Yes};
 
     w.app.onCommand(main_form::MENU_DELETE);
 
+    const std::string& name = c.listed.front();
     EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + c.name + std::string(c.after),
+              (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + name + std::string(c.after),
                                  std::string(texts::QUESTION_CAPTION), BoxKind::Question}}));
-    EXPECT_EQ(w.view.treeTexts().size(), listed(w).size() + 2);  // the item and its line went together
-    EXPECT_EQ(w.view.treeTexts()[2 % w.view.treeTexts().size()] == c.name, listed(w).size() == 1);
-    c.done(w, before);
+    const Names left(c.listed.begin() + 1, c.listed.end());
+    EXPECT_EQ(listed(w), left);
+    EXPECT_EQ(w.view.treeTexts(), treeOf(left));
+    Files incAfter, kept;
+    for (const auto& [path, bytes] : w.files.files) {
+      if (path.starts_with(INC + "\\") && path.ends_with(".dll") && path != DATA) {
+        incAfter.emplace(path.substr(INC.size() + 1, path.size() - INC.size() - 5), bytes);
+      }
+      if (path.starts_with(BAK + "\\") && !path.starts_with(BAK + "\\Save_")) kept.emplace(path.substr(BAK.size() + 1), bytes);
+    }
+    EXPECT_EQ(incAfter, c.incAfter);
+    EXPECT_EQ(kept, c.kept);
   }
 }
 
@@ -837,6 +840,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setTreeHeight(int height) override { view_.setTreeHeight(height); }
   std::u16string editorSelection() override { return view_.editorSelection(); }
   void setStatusText(std::string_view text) override { view_.setStatusText(text); }
+  std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
   int clientWidth() override { return view_.clientWidth(); }

@@ -223,15 +223,33 @@ TEST(SaveCommand, ASaveThatCannotKeepTheEarlierVersionSaysSo) {
     // the first time only; the status bar says it each time.
     for (const std::string notes : {"first", "second"}) {
       w.view.editor = notes;
-      w.view.statusText.clear();
+      w.view.statusBar.clear();
       w.app.onCommand(main_form::TOOL_SAVE);
       EXPECT_EQ(c.item == 2 ? readCategoryFile(w.files, INC, WORK, KEY) : w.storedRecord().at(0), notes);
-      EXPECT_EQ(w.view.statusText, texts::SAVED_WITHOUT_COPY);
+      EXPECT_EQ(w.view.statusBar, texts::SAVED_WITHOUT_COPY);
     }
     EXPECT_EQ(filesBelow(w.files, BAK), 0u);
     EXPECT_EQ(w.dialogs.boxes, std::vector<Box>{COPY_MISSED_BOX});
     EXPECT_EQ(w.dialogs.savedNotices, 1);  // the second save; the box said the first was saved
   }
+}
+
+TEST(SaveCommand, ANameWithNoHistoryFolderSaysSoOnlyOnceAVersionIsLost) {
+  TestedMainWindow w;
+  w.storeRecord({OLD_NOTES, YES, NO, "My vault", "s3cret"});
+  w.registerCategories({"x."});  // hand-edited: "x" would share its history folder
+  w.startAndLogIn("s3cret");
+  ASSERT_TRUE(w.view.userSelects(2));
+
+  w.view.editor = "first";
+  w.app.onCommand(main_form::TOOL_SAVE);  // nothing was there to keep
+  EXPECT_EQ(w.dialogs.savedNotices, 1);
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+
+  w.view.editor = "second";
+  w.app.onCommand(main_form::TOOL_SAVE);  // "first" is kept nowhere now
+  EXPECT_EQ(readCategoryFile(w.files, INC, "x.", KEY), "second");
+  EXPECT_EQ(w.dialogs.boxes, std::vector<Box>{COPY_MISSED_BOX});
 }
 
 TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
@@ -250,6 +268,14 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
          });
          w.app.onCommand(main_form::TOOL_SETTINGS);
          EXPECT_TRUE(w.dialogs.timedNotices.empty());  // the box said it was saved
+       }},
+      {"the idle close", false,
+       [](TestedMainWindow& w) {
+         w.state.idleCloseFlag = YES;
+         bool close = false;
+         for (int i = 0; i < 31 && !close; ++i) close = w.app.onIdleTick(false, false, 1000);
+         ASSERT_TRUE(close);
+         ASSERT_TRUE(w.app.onClose());
        }},
       {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
       {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(true, OpenModal::None); }},
@@ -271,7 +297,7 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
 
     c.save(w);
 
-    EXPECT_EQ(w.view.statusText, texts::SAVED_WITHOUT_COPY);
+    EXPECT_EQ(w.view.statusBar, texts::SAVED_WITHOUT_COPY);
     EXPECT_EQ(w.dialogs.boxes, c.userWatches ? std::vector<Box>{COPY_MISSED_BOX} : std::vector<Box>{});
     EXPECT_EQ(w.state.copyMissedTold, c.userWatches);
   }

@@ -292,6 +292,9 @@ void deleteCategory(MainContext& ctx) {
   if (ctx.dialogs.messageBox(deleteQuestion(name, fate), texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) {
     return;
   }
+  // The file may have come or gone while the question was open: the delete
+  // does only what the question said, or nothing.
+  if (fileOnDelete(ctx, item, name) != fate) return tell(ctx, texts::SAVE_FAILED);
   const ReadResult registry = registryNow(ctx);
   if (!unregisterCategory(ctx.state, ctx.files, name)) return tell(ctx, texts::SAVE_FAILED);
   if (!removeCategoryFile(ctx, name, fate)) {

@@ -7,6 +7,17 @@
 #include "texts.h"
 
 namespace chengyu {
+namespace {
+
+// A written save: whether the version it replaced was kept (or there was
+// none). Once one is kept again, the status bar no longer says one was lost.
+SaveOutcome copyKeptOrNot(MainContext& ctx, bool kept) {
+  if (!kept) return SaveOutcome::SavedWithoutCopy;
+  if (ctx.view.statusText() == texts::SAVED_WITHOUT_COPY) ctx.view.setStatusText("");
+  return SaveOutcome::Saved;
+}
+
+}  // namespace
 
 bool isReservedCategory(std::string_view name) {
   return name == texts::CATEGORY_ROOT || name == texts::CATEGORY_DEFAULT;
@@ -23,7 +34,7 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
   switch (replaced.write) {
     case RecordWrite::Written:
       ctx.state.defaultContent = record.content;
-      return replaced.snapshotMissed ? SaveOutcome::SavedWithoutCopy : SaveOutcome::Saved;
+      return copyKeptOrNot(ctx, !replaced.snapshotMissed);
     case RecordWrite::Unholdable:
       return SaveOutcome::Unholdable;
     case RecordWrite::Failed:
@@ -57,7 +68,7 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   const bool written = writeCategoryFile(ctx.files, inc, name, *notes, ctx.state.storeKey);
   wipe(*notes);
   if (!written) return SaveOutcome::Failed;
-  return copy == HistoryCopy::NotKept ? SaveOutcome::SavedWithoutCopy : SaveOutcome::Saved;
+  return copyKeptOrNot(ctx, copy != HistoryCopy::NotKept);
 }
 
 SaveOutcome saveCurrentCategory(MainContext& ctx) {

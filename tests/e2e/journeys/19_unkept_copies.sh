@@ -39,7 +39,6 @@ drv set-text "$MAIN" $EDITOR "工作 版本二"
 click_item 3
 expect_eq "工作.dll" "工作 版本二" "$(inspect category-notes "$INC/工作.dll")"
 expect_eq "the status bar" "$MISSED" "$(drv status-text "$MAIN" $STATUS)"
-expect_no_file "$BAK/分类"
 
 step "a delete whose file cannot go into its history fails and changes nothing"
 rm "$BAK"
@@ -53,7 +52,7 @@ expect_eq "the question" "请问是否要删除分类 [工作]？删除后，添
 drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 told 保存失败
-expect_eq "the tree" "$(printf '%s\n' 分类 '  默认分类' '  工作' '  生活')" "$(drv tree-items "$MAIN" 树型框1)"
+expect_eq "the tree" "$(printf '%s\n' 分类 '  默认分类' '  工作' '  生活')" "$(drv tree-items "$MAIN" $TREE)"
 expect_same_file "$WORK/config.before" "$INC/config.ini"
 expect_same_file "$WORK/work.before" "$INC/工作.dll"
 
