@@ -5,6 +5,11 @@
 // folder only, never beside the program. Windows 10 1607 and later read it;
 // older systems ignore the field.
 //
+// The i686 build carries none: there the structure also holds the SafeSEH
+// table, and a load configuration without one has not been shown to leave
+// the runtime's exception handling working (this machine cannot run 32-bit
+// code to show it).
+//
 // The loader finds the structure through the load-configuration entry of
 // the PE data directory. GNU ld does not fill that entry from the symbol
 // below, so a step after the link does (cmake/set_load_config.py); the
