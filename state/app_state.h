@@ -3,9 +3,12 @@
 // fills it and is released (every text wiped) at the orderly end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "wipe.h"
@@ -75,5 +78,47 @@ struct AppState {
   // before the login.
   bool dataFileDamaged = false;
 };
+
+// Every text AppState holds: the release at the end wipes each of them.
+inline constexpr SecretText AppState::*APP_STATE_TEXTS[] = {
+    &AppState::configPath,      &AppState::dataPath,       &AppState::backupDir,       &AppState::storeKey,
+    &AppState::password,        &AppState::title,          &AppState::currentCategory, &AppState::defaultContent,
+    &AppState::bindFlag,        &AppState::idleCloseFlag,  &AppState::enteredPassword, &AppState::readOnlyCategory,
+};
+
+namespace app_state_check {
+
+template <typename Member>
+inline constexpr std::size_t IS_TEXT = std::is_same_v<Member, SecretText> ? 1 : 0;
+
+// How many of AppState's members are texts, read from the struct itself. The
+// binding names every member, one name each: a member added to AppState stops
+// the build here until it gets a name, and a text must then join
+// APP_STATE_TEXTS.
+inline auto textMemberCount(AppState& s) {
+  auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = s;
+  return std::integral_constant<std::size_t,
+                                IS_TEXT<decltype(m1)> + IS_TEXT<decltype(m2)> + IS_TEXT<decltype(m3)> +
+                                    IS_TEXT<decltype(m4)> + IS_TEXT<decltype(m5)> + IS_TEXT<decltype(m6)> +
+                                    IS_TEXT<decltype(m7)> + IS_TEXT<decltype(m8)> + IS_TEXT<decltype(m9)> +
+                                    IS_TEXT<decltype(m10)> + IS_TEXT<decltype(m11)> + IS_TEXT<decltype(m12)> +
+                                    IS_TEXT<decltype(m13)> + IS_TEXT<decltype(m14)> + IS_TEXT<decltype(m15)>>{};
+}
+
+constexpr bool namesEachTextOnce() {
+  for (std::size_t i = 0; i < std::size(APP_STATE_TEXTS); ++i) {
+    for (std::size_t j = i + 1; j < std::size(APP_STATE_TEXTS); ++j) {
+      if (APP_STATE_TEXTS[i] == APP_STATE_TEXTS[j]) return false;
+    }
+  }
+  return true;
+}
+
+// As many distinct entries as AppState has texts: the list holds them all.
+static_assert(namesEachTextOnce(), "APP_STATE_TEXTS names a text twice");
+static_assert(decltype(textMemberCount(std::declval<AppState&>()))::value == std::size(APP_STATE_TEXTS),
+              "a text of AppState is missing from APP_STATE_TEXTS");
+
+}  // namespace app_state_check
 
 }  // namespace chengyu
