@@ -160,7 +160,8 @@ struct ProgramRun {
   }
   // The clipboard's count runs out, and it forgets the copy.
   void clipboardForgets() {
-    for (int second = 0; second < 30; ++second) app.onClipboardTick(ClipboardWatch::TICK_MS);
+    clock.ms += ClipboardWatch::CLEAR_AFTER_MS;
+    app.onClipboardTick();
     EXPECT_FALSE(clipboard.text.has_value());
   }
   // Ctrl+L, and the same password typed into the login that follows.
