@@ -86,11 +86,14 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elaps
   }
   if (!idle_.tick(inForeground, modalOpen, elapsedMs)) return false;
   idle_.reset();  // a close the user refuses (a failed save's question) starts the count again
+  closingForIdle_ = true;
   return true;
 }
 
 bool MainWindowHandlers::onClose() {
-  if (!closeMainWindow(ctx_)) return false;
+  const SaveWatcher watcher = closingForIdle_ ? SaveWatcher::Nobody : SaveWatcher::User;
+  closingForIdle_ = false;
+  if (!closeMainWindow(ctx_, watcher)) return false;
   forgetClipboard();
   return true;
 }

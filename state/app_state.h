@@ -77,6 +77,9 @@ struct AppState {
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;
+  // The user has seen the box saying that a save could not keep the version
+  // it replaced: later ones say so in the status bar only.
+  bool copyMissedTold = false;
 };
 
 // Every text AppState holds: the release at the end wipes each of them.
@@ -88,22 +91,42 @@ inline constexpr SecretText AppState::*APP_STATE_TEXTS[] = {
 
 namespace app_state_check {
 
-template <typename Member>
-inline constexpr std::size_t IS_TEXT = std::is_same_v<Member, SecretText> ? 1 : 0;
+// What the checks below learn from AppState itself, through aggregate
+// initialisation: a member takes an Any whatever its type, and an AnyBut<T>
+// unless it is a T. So AppState{Any x k, AnyBut<T>} compiles exactly when its
+// member k is not a T, and AppState{Any x n} when it has at least n members.
+struct Any {
+  template <typename Member>
+  operator Member() const;  // declared only: the checks never call it
+};
+template <typename Excluded>
+struct AnyBut {
+  template <typename Member>
+    requires(!std::is_same_v<Member, Excluded>)
+  operator Member() const;
+};
 
-// How many of AppState's members are texts, read from the struct itself. The
-// binding names every member, one name each: a member added to AppState stops
-// the build here until it gets a name, and a text must then join
-// APP_STATE_TEXTS.
-inline auto textMemberCount(AppState& s) {
-  auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = s;
-  return std::integral_constant<std::size_t,
-                                IS_TEXT<decltype(m1)> + IS_TEXT<decltype(m2)> + IS_TEXT<decltype(m3)> +
-                                    IS_TEXT<decltype(m4)> + IS_TEXT<decltype(m5)> + IS_TEXT<decltype(m6)> +
-                                    IS_TEXT<decltype(m7)> + IS_TEXT<decltype(m8)> + IS_TEXT<decltype(m9)> +
-                                    IS_TEXT<decltype(m10)> + IS_TEXT<decltype(m11)> + IS_TEXT<decltype(m12)> +
-                                    IS_TEXT<decltype(m13)> + IS_TEXT<decltype(m14)> + IS_TEXT<decltype(m15)>>{};
+template <typename Last, std::size_t... Before>
+constexpr bool initialisable(std::index_sequence<Before...>) {
+  return requires { AppState{((void)Before, Any{})..., Last{}}; };
 }
+
+template <std::size_t Count = 0>
+constexpr std::size_t memberCount() {
+  if constexpr (initialisable<Any>(std::make_index_sequence<Count>{})) {
+    return memberCount<Count + 1>();
+  } else {
+    return Count;
+  }
+}
+
+// How many members of AppState are of type T.
+template <typename T, std::size_t... Index>
+constexpr std::size_t membersOfType(std::index_sequence<Index...>) {
+  return (std::size_t{!initialisable<AnyBut<T>>(std::make_index_sequence<Index>{})} + ... + 0);
+}
+template <typename T>
+inline constexpr std::size_t MEMBERS_OF_TYPE = membersOfType<T>(std::make_index_sequence<memberCount()>{});
 
 constexpr bool namesEachTextOnce() {
   for (std::size_t i = 0; i < std::size(APP_STATE_TEXTS); ++i) {
@@ -114,10 +137,13 @@ constexpr bool namesEachTextOnce() {
   return true;
 }
 
+static_assert(std::is_aggregate_v<AppState>, "the checks read AppState's members by aggregate initialisation");
 // As many distinct entries as AppState has texts: the list holds them all.
 static_assert(namesEachTextOnce(), "APP_STATE_TEXTS names a text twice");
-static_assert(decltype(textMemberCount(std::declval<AppState&>()))::value == std::size(APP_STATE_TEXTS),
+static_assert(MEMBERS_OF_TYPE<SecretText> == std::size(APP_STATE_TEXTS),
               "a text of AppState is missing from APP_STATE_TEXTS");
+// A plain string would be let go of unwiped.
+static_assert(MEMBERS_OF_TYPE<std::string> == 0, "AppState holds its texts as SecretText");
 
 }  // namespace app_state_check
 
