@@ -1,9 +1,10 @@
 // No secret outlives the memory that held it: through three runs of the
 // program (log in, edit, save, set a password, add a category, switch, copy
 // and let the clipboard forget, close; log in with that password, look
-// through the history and restore the oldest version, copy, Ctrl+G, Ctrl+L
-// and log in again, switch, cut, save, close; log in, empty the notes and
-// close with the password typed into the hidden box) no freed block may
+// through the history, copy from its preview and restore the oldest
+// version, copy, Ctrl+G, Ctrl+L and log in again, switch, cut, save, close;
+// log in, empty the notes and close with the password typed into the hidden
+// box) no freed block may
 // still hold the password, the notes (as GBK, or as UTF-16 on their way to
 // the clipboard), their sealed bytes or a generated password. The key is
 // fixed, so sealed bytes are as good as the notes themselves.
@@ -175,6 +176,15 @@ struct ProgramRun {
   }
 };
 
+// The user selects `ascii` in the history window's preview and copies it.
+void copyFromPreview(HistorySession& session, std::string_view ascii) {
+  std::u16string& selected = session.window.previewSelected;
+  wipe(selected);
+  selected.reserve(ascii.size());
+  for (const char c : ascii) selected.push_back(static_cast<char16_t>(c));
+  session.events.onCopy(session.window);
+}
+
 constexpr int DEFAULT_ITEM = 1;
 constexpr int FIRST_USER_ITEM = 2;
 
@@ -210,9 +220,11 @@ void secondRun(MemoryFileSystem& files, std::string_view password) {
   run.dialogs.historyUser.push_back([](HistorySession& session) {
     session.select(1);
     session.select(2);
+    copyFromPreview(session, DEFAULT_NOTES.substr(0, 20));
     session.pressRestore();
   });
   run.app.onCommand(main_form::KEY_HISTORY);
+  EXPECT_TRUE(run.clipboard.text.has_value());
   ASSERT_EQ(run.dialogs.historyOpened.size(), 1u);
   EXPECT_EQ(run.dialogs.historyOpened[0].lines.size(), 3u);
   EXPECT_EQ(run.view.undoSteps, 1);
