@@ -119,7 +119,7 @@ void MainWindowHandlers::onEndSession(bool ending) {
   hiddenForSession_ = false;
 }
 
-void MainWindowHandlers::onClipboardTick(int elapsedMs) { clipboardWatch_.tick(ctx_.view, clipboard_, elapsedMs); }
+void MainWindowHandlers::onClipboardTick() { clipboardWatch_.tick(ctx_.view, clipboard_, ctx_.clock); }
 
 void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
 

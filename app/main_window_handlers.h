@@ -44,7 +44,7 @@ class MainWindowHandlers final : public MainEvents {
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
-  void onClipboardTick(int elapsedMs) override;
+  void onClipboardTick() override;
 
   // Empties the clipboard if it still holds the notes' copy: at the close,
   // the session's end and the lock.

@@ -88,8 +88,9 @@ class FakeMainView final : public MainView {
   void clearShutdownBlockReason() override { shutdownBlockReason.reset(); }
   // As the real controls: the editor and the hidden password box empty.
   void wipeControls() override {
-    editor.clear();
+    wipe(editor);
     unholdable = false;
+    if (passwordBox) wipe(*passwordBox);
     passwordBox = std::string();
     ++controlWipes;
   }

@@ -71,11 +71,7 @@ void wipeForEndOfSession(MainContext& ctx) {
 }
 
 void releaseAppState(AppState& state) {
-  for (SecretText* text :
-       {&state.configPath, &state.dataPath, &state.backupDir, &state.storeKey, &state.password, &state.title,
-        &state.currentCategory, &state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.enteredPassword}) {
-    text->release();
-  }
+  for (SecretText AppState::*text : APP_STATE_TEXTS) (state.*text).release();
 }
 
 }  // namespace chengyu

@@ -28,8 +28,8 @@ bool saveForEndOfSession(MainContext& ctx);
 // are wiped before the process goes.
 void wipeForEndOfSession(MainContext& ctx);
 
-// The exit routine: overwrites every text of AppState with zeros and
-// releases it, in declared order.
+// The exit routine: overwrites every text of AppState (APP_STATE_TEXTS) with
+// zeros and releases it.
 void releaseAppState(AppState& state);
 
 }  // namespace chengyu

@@ -144,9 +144,9 @@ class MainEvents {
   // true the window ends the process as soon as this returns.
   virtual void onEndSession(bool ending) = 0;
 
-  // The clipboard that forgets: a tick started by startClipboardTicks,
-  // `elapsedMs` after the last one.
-  virtual void onClipboardTick(int elapsedMs) = 0;
+  // The clipboard that forgets: a tick started by startClipboardTicks. A
+  // busy window gets its ticks late, and several due meanwhile as one.
+  virtual void onClipboardTick() = 0;
 
   // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
   // the session (true), delivered from whatever message loop runs, with

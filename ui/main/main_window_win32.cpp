@@ -77,7 +77,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
-      if (w == CLIPBOARD_TIMER) events_->onClipboardTick(clipboardTickMs_);
+      if (w == CLIPBOARD_TIMER) events_->onClipboardTick();
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
@@ -740,7 +740,6 @@ std::string MainWindowWin32::statusText() {
 }
 
 void MainWindowWin32::startClipboardTicks(int everyMs) {
-  clipboardTickMs_ = everyMs;
   SetTimer(window(), CLIPBOARD_TIMER, static_cast<UINT>(everyMs), nullptr);  // restarts a running one
 }
 

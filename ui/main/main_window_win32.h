@@ -132,7 +132,6 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
-  int clipboardTickMs_ = 0;
 };
 
 }  // namespace chengyu::win32

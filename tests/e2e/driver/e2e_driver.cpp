@@ -1039,6 +1039,29 @@ void copyText(Args args) {
   if (!set) fail(L"the clipboard refused the text");
 }
 
+// Keeps the window's thread busy for MS, as a long piece of work of its own
+// would (a large save): the thread is suspended, so meanwhile it takes no
+// message and gets no timer tick; afterwards it goes on where it was.
+void holdBusy(Args args) {
+  HWND top = userWindow(args);
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[1], L"milliseconds"));
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(top, nullptr));
+  if (!thread) fail(L"cannot open the window's thread");
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
+    CloseHandle(thread);
+    fail(L"cannot suspend the window's thread");
+  }
+  const DWORD start = GetTickCount();
+  // A held thread answers nothing: the proof that the hold took.
+  DWORD_PTR result = 0;
+  const bool answered = SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 300, &result) != 0;
+  const DWORD spent = GetTickCount() - start;
+  if (!answered && spent < ms) Sleep(ms - spent);
+  ResumeThread(thread);
+  CloseHandle(thread);
+  if (answered) fail(L"the window still answers while its thread is held");
+}
+
 void run(Args args);
 
 // The saved notice lives for a few hundred milliseconds, less than a driver
@@ -1351,6 +1374,8 @@ constexpr Command COMMANDS[] = {
     {L"clipboard", 0, 0, printClipboard, L"",
      L"print the clipboard: \"text TEXT\", \"NAME HEX\" per registered format, or empty"},
     {L"copy-text", 1, 1, copyText, L"TEXT", L"put TEXT on the clipboard, as another program copies"},
+    {L"hold-busy", 2, 2, holdBusy, L"WINDOW MS",
+     L"hold its thread still for MS, as a long piece of work would: no message, no timer"},
     {L"list-lines", 2, 2, printListLines, L"WINDOW ID", L"print the list box's lines, one a line"},
     {L"list-selected", 2, 2, printListSelected, L"WINDOW ID", L"print the selected line's index, -1 none"},
     {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},
