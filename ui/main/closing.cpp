@@ -19,6 +19,14 @@ bool passwordBoxHoldsPassword(MainContext& ctx) {
   return same;
 }
 
+// The end of a close whose notes are safe.
+void leaveAfterSave(MainContext& ctx, SaveOutcome outcome) {
+  ctx.view.setWindowVisible(false);
+  if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
+  // Only now: the notice's loop may still hand a log-off query the notes to save.
+  ctx.view.wipeControls();
+}
+
 }  // namespace
 
 bool closeMainWindow(MainContext& ctx) {
@@ -40,11 +48,14 @@ bool closeMainWindow(MainContext& ctx) {
     case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
       break;
   }
-  ctx.view.setWindowVisible(false);
-  if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
-  // Only now: the notice's loop may still hand a log-off query the notes to save.
-  ctx.view.wipeControls();
+  leaveAfterSave(ctx, outcome);
   return true;
+}
+
+SaveOutcome closeWhenIdle(MainContext& ctx) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (notesKept(outcome)) leaveAfterSave(ctx, outcome);
+  return outcome;
 }
 
 bool saveForEndOfSession(MainContext& ctx) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main_context.h"
+#include "save_command.h"
 
 namespace chengyu {
 
@@ -14,6 +15,13 @@ namespace chengyu {
 // Otherwise the window is hidden, the notice shows if something was saved,
 // the controls are wiped, and true says the window may go.
 bool closeMainWindow(MainContext& ctx);
+
+// The idle close, which nobody watches: the notes shown are saved without a
+// box. Kept (or nothing to keep): the window is hidden, the notice shows if
+// something was saved, the controls are wiped, and the window may go.
+// Otherwise nothing more is done: the caller locks instead, holding the
+// notes. Returns what the save did.
+SaveOutcome closeWhenIdle(MainContext& ctx);
 
 // Windows asks whether the session may end while the notebook is open. The
 // notes shown are saved without a box or notice. Kept (or nothing to keep):
