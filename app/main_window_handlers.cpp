@@ -103,7 +103,8 @@ LockStep MainWindowHandlers::onIdleClose(OpenModal open) {
 }
 
 bool MainWindowHandlers::onClose() {
-  if (!closeMainWindow(ctx_)) return false;
+  // The idle close takes its own road: this close is the user's.
+  if (!closeMainWindow(ctx_, SaveWatcher::User)) return false;
   forgetClipboard();
   return true;
 }

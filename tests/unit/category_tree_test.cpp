@@ -696,6 +696,61 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
   EXPECT_EQ(w.files.files, before);
 }
 
+TEST(CategoryTree, TheDeleteQuestionSaysWhatBecomesOfTheFileAndTheDeleteDoesIt) {
+  const struct {
+    const char* what;
+    std::string name;  // the first user item, tree item 2
+    std::string listed;  // config.ini's lines after [type]
+    std::function<void(TestedMainWindow&)> files;
+    std::string_view after;  // the question's end
+    std::function<void(TestedMainWindow&, const Files& before)> done;
+  } cases[] = {
+      {"a readable file goes into its history", WORK, WORK + "=" + WORK + "\r\n",
+       [](TestedMainWindow& w) { ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "work notes", KEY)); },
+       texts::DELETE_QUESTION_AFTER,
+       [](TestedMainWindow& w, const Files& before) {
+         EXPECT_EQ(historyOf(w, WORK), (Files{{"Save_20240305_070809", before.at(fileOf(WORK))}}));
+       }},
+      {"a damaged file goes to bak as Damaged_", WORK, WORK + "=" + WORK + "\r\n",
+       [](TestedMainWindow& w) { w.files.files[fileOf(WORK)] = std::string(16, 'x'); }, texts::DELETE_QUESTION_DAMAGED_AFTER,
+       [](TestedMainWindow& w, const Files&) {
+         EXPECT_EQ(w.files.files.at(BAK + "\\Damaged_20240305_070809"), std::string(16, 'x'));
+         EXPECT_TRUE(historyOf(w, WORK).empty());
+       }},
+      {"a category never saved has no file", WORK, WORK + "=" + WORK + "\r\n", [](TestedMainWindow&) {},
+       texts::DELETE_QUESTION_PLAIN_AFTER, [](TestedMainWindow&, const Files&) {}},
+      {"a file another item uses stays", WORK, WORK + "=" + WORK + "\r\n" + WORK + "=" + WORK + "\r\n",
+       [](TestedMainWindow& w) { ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "work notes", KEY)); },
+       texts::DELETE_QUESTION_PLAIN_AFTER,
+       [](TestedMainWindow& w, const Files& before) {
+         EXPECT_EQ(w.files.files.at(fileOf(WORK)), before.at(fileOf(WORK)));
+       }},
+      {"a listed name that is no file of its own", "a/b", "a/b=a/b\r\n", [](TestedMainWindow&) {},
+       texts::DELETE_QUESTION_PLAIN_AFTER, [](TestedMainWindow&, const Files&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    w.files.files[CONFIG] = "[type]\r\n" + c.listed;
+    c.files(w);
+    w.startAndLogIn(PASSWORD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.dialogs.boxes.clear();  // a damaged file or a listed name is told when shown
+    const Files before = w.files.files;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + c.name + std::string(c.after),
+                                 std::string(texts::QUESTION_CAPTION), BoxKind::Question}}));
+    EXPECT_EQ(w.view.treeTexts().size(), listed(w).size() + 2);  // the item and its line went together
+    EXPECT_EQ(w.view.treeTexts()[2 % w.view.treeTexts().size()] == c.name, listed(w).size() == 1);
+    c.done(w, before);
+  }
+}
+
 TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemKeepsItsHistoryAndSavesItNowhere) {
   struct Case {
     const char* what;
@@ -956,8 +1011,9 @@ TEST(CategoryHistory, ACopyThatCannotBeMadeNeverStopsASave) {
 
     w.app.onCommand(main_form::TOOL_SAVE);
 
-    EXPECT_EQ(w.dialogs.savedNotices, 1);
-    EXPECT_TRUE(w.dialogs.boxes.empty());
+    // Saved all the same, and the user hears that no copy was kept.
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+    EXPECT_EQ(w.dialogs.boxes, only(texts::SAVED_WITHOUT_COPY));
     EXPECT_EQ(notesOf(w, WORK), "work, edited");
     EXPECT_EQ(historyOf(w, WORK), historyBefore);
     EXPECT_FALSE(w.files.files.count(categoryHistoryFolder(BAK, WORK) + "\\Save_.~tmp"));
@@ -984,6 +1040,21 @@ TEST(CategoryHistory, ADeletedFileGoesIntoTheHistoryOrTheDeleteFails) {
     EXPECT_EQ(w.view.treeTexts(), treeOf({LIFE}));
     EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
     EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
+  }
+  {
+    SCOPED_TRACE("the history folder cannot be made");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.files.unmakeable.insert(categoryHistoryFolder(BAK, WORK));
+    const Files before = w.files.files;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+    EXPECT_EQ(w.files.files, before);  // the file stays, the registry as it was
   }
   {
     SCOPED_TRACE("every name of this second taken");

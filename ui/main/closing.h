@@ -13,8 +13,9 @@ namespace chengyu {
 // save that failed, or notes the file cannot keep, ask whether to quit
 // anyway; No keeps the window open with the notes in it (returns false).
 // Otherwise the window is hidden, the notice shows if something was saved,
-// the controls are wiped, and true says the window may go.
-bool closeMainWindow(MainContext& ctx);
+// the controls are wiped, and true says the window may go. A save that could
+// not keep the version it replaced is told as `watcher` decides.
+bool closeMainWindow(MainContext& ctx, SaveWatcher watcher);
 
 // The idle close, which nobody watches: the notes shown are saved without a
 // box. Kept (or nothing to keep): the window is hidden, the notice shows if

@@ -32,6 +32,7 @@ LockRoute routeLockRequest(LockTrigger trigger, OpenModal open) {
 }
 
 void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
+  if (saved == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
   if (notesKept(saved)) {
     ctx.view.clearShutdownBlockReason();
   } else {
