@@ -78,23 +78,33 @@ bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCat
 
 void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
-bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
-  closingForIdle_ = false;  // a close posted by an earlier tick and dropped meanwhile is no longer the idle close's
+bool MainWindowHandlers::onIdleTick(bool inForeground, int elapsedMs) {
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();
     return false;
   }
-  if (!idle_.tick(inForeground, modalOpen, elapsedMs)) return false;
-  idle_.reset();  // a close the user refuses (a failed save's question) starts the count again
-  closingForIdle_ = true;
+  if (!idle_.tick(inForeground, elapsedMs)) return false;
+  idle_.reset();  // a close that locks instead starts the count again after the login
   return true;
 }
 
+// Nobody is there to answer: what is open is ended first, and notes that
+// cannot be saved are locked away rather than asked about.
+LockStep MainWindowHandlers::onIdleClose(OpenModal open) {
+  if (!unlocked_) return LockStep::Done;
+  if (open != OpenModal::None) return LockStep::CloseModal;
+  const SaveOutcome saved = closeWhenIdle(ctx_);
+  if (notesKept(saved)) {
+    forgetClipboard();
+    return LockStep::EndProgram;
+  }
+  return lockNow(saved);
+}
+
 bool MainWindowHandlers::onClose() {
-  const SaveWatcher watcher = closingForIdle_ ? SaveWatcher::Nobody : SaveWatcher::User;
-  closingForIdle_ = false;
-  if (!closeMainWindow(ctx_, watcher)) return false;
+  // The idle close takes its own road: this close is the user's.
+  if (!closeMainWindow(ctx_, SaveWatcher::User)) return false;
   forgetClipboard();
   return true;
 }
@@ -131,19 +141,26 @@ LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
   switch (routeLockRequest(trigger, open)) {
     case LockRoute::Now:
       break;
-    case LockRoute::WaitForAnswer:
-      return LockStep::WaitForAnswer;
-    case LockRoute::CloseWindow:
-      return LockStep::CloseWindow;
+    case LockRoute::CloseModal:
+      return LockStep::CloseModal;
     case LockRoute::Drop:
       return LockStep::Done;
   }
-  if (!lock_.cover(ctx_, trigger)) return LockStep::Done;
+  // Whoever locks is walking away: notes the save could not keep are held,
+  // whichever way the lock came.
+  return lockNow(saveCurrentCategory(ctx_));
+}
+
+LockStep MainWindowHandlers::lockNow(SaveOutcome saved) {
+  lock_.cover(ctx_, saved);
   unlocked_ = false;
   // Notes copied before the lock do not stay on the clipboard behind it.
   forgetClipboard();
   const LockStep step = lock_.logInAgain(ctx_, login_);
+  // Unlocked from the moment the notes are back in the editor: a log-off
+  // while the box below shows must save them, not find the notebook locked.
   unlocked_ = step == LockStep::Done;
+  if (unlocked_) lock_.tellIfNotesWereHeld(ctx_);
   return step;
 }
 

@@ -25,6 +25,51 @@ std::vector<std::string> FakeMainView::treeTexts() const {
   return texts;
 }
 
+namespace {
+
+// Grown once only, so that no freed block keeps a copy of the notes.
+constexpr std::size_t UNHOLDABLE_CHARACTER_ROOM = FakeMainView::UNHOLDABLE_CHARACTER.size();
+
+std::u16string utf16FromGbk(std::string_view gbk) {
+  std::optional<std::string> bytes = convertText("UTF-16LE", "GBK", gbk);
+  std::u16string text;
+  if (!bytes) return text;
+  text.reserve(bytes->size() / 2 + UNHOLDABLE_CHARACTER_ROOM);
+  for (std::size_t i = 0; i + 1 < bytes->size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>((*bytes)[i]) |
+                                  static_cast<unsigned char>((*bytes)[i + 1]) << 8);
+  }
+  wipe(*bytes);
+  return text;
+}
+
+std::string gbkFromUtf16(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  std::optional<std::string> gbk = convertText("GBK", "UTF-16LE", bytes);
+  wipe(bytes);
+  return gbk ? std::move(*gbk) : std::string();
+}
+
+}  // namespace
+
+std::u16string FakeMainView::editorWideText() {
+  std::u16string text = utf16FromGbk(editor);
+  if (unholdable) text += UNHOLDABLE_CHARACTER;
+  return text;
+}
+
+void FakeMainView::setEditorWideText(std::u16string_view text) {
+  unholdable = text.ends_with(UNHOLDABLE_CHARACTER);
+  if (unholdable) text.remove_suffix(UNHOLDABLE_CHARACTER.size());
+  wipe(editor);
+  editor = gbkFromUtf16(text);
+}
+
 std::optional<std::string> FakeMainView::editorText() {
   if (unholdable) return std::nullopt;
   return editor;

@@ -60,7 +60,9 @@ class FakeMainView final : public MainView {
   bool coverVisible = true;
 
   std::string editor;       // GBK, CR LF line breaks
-  bool unholdable = false;  // the editor holds a character with no GBK form
+  bool unholdable = false;  // the editor holds, after `editor`, UNHOLDABLE_CHARACTER
+  // The character with no GBK form the twin's editor may end with: an emoji.
+  static constexpr std::u16string_view UNHOLDABLE_CHARACTER = u"\U0001F600";
   bool editorEnabled = true;
   bool editorReadOnly = false;
   std::optional<RecordedFormat> format;  // the last format set
@@ -105,6 +107,9 @@ class FakeMainView final : public MainView {
     wipe(editor);
     editor.assign(text);
   }
+  std::u16string editorWideText() override;
+  // A text ending with UNHOLDABLE_CHARACTER leaves `unholdable` set.
+  void setEditorWideText(std::u16string_view text) override;
   void setEditorEnabled(bool enabled) override { editorEnabled = enabled; }
   void setEditorReadOnly(bool readOnly) override { editorReadOnly = readOnly; }
   void setEditorFormat(const CharFormat& f) override {

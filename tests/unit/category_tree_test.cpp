@@ -821,6 +821,8 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
   void setEditorText(std::string_view text) override { view_.setEditorText(text); }
+  std::u16string editorWideText() override { return view_.editorWideText(); }
+  void setEditorWideText(std::u16string_view text) override { view_.setEditorWideText(text); }
   void setEditorEnabled(bool enabled) override { view_.setEditorEnabled(enabled); }
   void setEditorReadOnly(bool readOnly) override { view_.setEditorReadOnly(readOnly); }
   void setEditorFormat(const CharFormat& format) override { view_.setEditorFormat(format); }

@@ -269,16 +269,10 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
          w.app.onCommand(main_form::TOOL_SETTINGS);
          EXPECT_TRUE(w.dialogs.timedNotices.empty());  // the box said it was saved
        }},
-      {"the idle close", false,
-       [](TestedMainWindow& w) {
-         w.state.idleCloseFlag = YES;
-         bool close = false;
-         for (int i = 0; i < 31 && !close; ++i) close = w.app.onIdleTick(false, false, 1000);
-         ASSERT_TRUE(close);
-         ASSERT_TRUE(w.app.onClose());
-       }},
       {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
       {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(true, OpenModal::None); }},
+      {"the idle close", false,
+       [](TestedMainWindow& w) { EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);

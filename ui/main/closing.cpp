@@ -19,6 +19,18 @@ bool passwordBoxHoldsPassword(MainContext& ctx) {
   return same;
 }
 
+// The end of a close whose notes are safe.
+void leaveAfterSave(MainContext& ctx, SaveOutcome outcome, SaveWatcher watcher) {
+  ctx.view.setWindowVisible(false);
+  // The box about a missed copy says it was saved: no notice after it.
+  const bool toldMissedCopy = outcome == SaveOutcome::SavedWithoutCopy && tellCopyMissed(ctx, watcher);
+  if ((outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutCopy) && !toldMissedCopy) {
+    ctx.dialogs.showSavedNotice();
+  }
+  // Only now: the notice's loop may still hand a log-off query the notes to save.
+  ctx.view.wipeControls();
+}
+
 }  // namespace
 
 bool closeMainWindow(MainContext& ctx, SaveWatcher watcher) {
@@ -41,15 +53,14 @@ bool closeMainWindow(MainContext& ctx, SaveWatcher watcher) {
     case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
       break;
   }
-  ctx.view.setWindowVisible(false);
-  // The box about a missed copy says it was saved: no notice after it.
-  const bool toldMissedCopy = outcome == SaveOutcome::SavedWithoutCopy && tellCopyMissed(ctx, watcher);
-  if ((outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutCopy) && !toldMissedCopy) {
-    ctx.dialogs.showSavedNotice();
-  }
-  // Only now: the notice's loop may still hand a log-off query the notes to save.
-  ctx.view.wipeControls();
+  leaveAfterSave(ctx, outcome, watcher);
   return true;
+}
+
+SaveOutcome closeWhenIdle(MainContext& ctx) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (notesKept(outcome)) leaveAfterSave(ctx, outcome, SaveWatcher::Nobody);
+  return outcome;
 }
 
 bool saveForEndOfSession(MainContext& ctx) {

@@ -17,6 +17,13 @@ namespace chengyu {
 // not keep the version it replaced is told as `watcher` decides.
 bool closeMainWindow(MainContext& ctx, SaveWatcher watcher);
 
+// The idle close, which nobody watches: the notes shown are saved without a
+// box. Kept (or nothing to keep): the window is hidden, the notice shows if
+// something was saved, the controls are wiped, and the window may go.
+// Otherwise nothing more is done: the caller locks instead, holding the
+// notes. Returns what the save did.
+SaveOutcome closeWhenIdle(MainContext& ctx);
+
 // Windows asks whether the session may end while the notebook is open. The
 // notes shown are saved without a box or notice. Kept (or nothing to keep):
 // the window is hidden, any shutdown block reason removed, and the answer

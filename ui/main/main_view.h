@@ -58,6 +58,11 @@ class MainView {
   // breaks, or nullopt when a character in it has no GBK form.
   virtual std::optional<std::string> editorText() = 0;
   virtual void setEditorText(std::string_view text) = 0;
+  // The same text as UTF-16, whatever characters it holds: for notes kept
+  // in memory only, which may hold characters GBK cannot. The caller wipes
+  // what it reads.
+  virtual std::u16string editorWideText() = 0;
+  virtual void setEditorWideText(std::u16string_view text) = 0;
   virtual void setEditorEnabled(bool enabled) = 0;
   // Read-only: the text shows and can be selected and copied, not changed.
   virtual void setEditorReadOnly(bool readOnly) = 0;
@@ -131,9 +136,13 @@ class MainEvents {
   // The tree's selection has moved, whatever moved it.
   virtual void onTreeSelectionChanged() = 0;
   // A tick of the idle clock, every `elapsedMs`: whether one of the
-  // program's windows is the foreground window, and whether a box or modal
-  // window of ours is open. True asks the window to close.
-  virtual bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) = 0;
+  // program's windows is the foreground window. True asks for the idle
+  // close, which the window then delivers as onIdleClose.
+  virtual bool onIdleTick(bool inForeground, int elapsedMs) = 0;
+  // The idle close, delivered as a lock request is: from whatever message
+  // loop runs, with `open` the innermost box or window of ours. Says what
+  // the window does next (EndProgram: the window goes).
+  virtual LockStep onIdleClose(OpenModal open) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
   // Windows asks whether the session may end (log-off, shutdown, or the

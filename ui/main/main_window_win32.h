@@ -49,6 +49,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setCoverVisible(bool visible) override;
   std::optional<std::string> editorText() override;
   void setEditorText(std::string_view text) override;
+  std::u16string editorWideText() override;
+  void setEditorWideText(std::u16string_view text) override;
   void setEditorEnabled(bool enabled) override;
   void setEditorReadOnly(bool readOnly) override;
   void setEditorFormat(const CharFormat& format) override;
@@ -93,7 +95,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
-  void onLockRequest(bool automatic, bool fromMainLoop);
+  void onRequest(UINT message, WPARAM w, bool fromMainLoop);
+  void streamIntoEditor(std::u16string_view text);
   void makeLateControls();
   void watchSession();
   void stopWatchingSession();

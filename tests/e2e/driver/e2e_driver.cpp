@@ -1090,6 +1090,23 @@ void watchNotice(Args args) {
   print(std::to_wstring(GetTickCount64() - seen) + L" " + escape(text));
 }
 
+// Runs FIRST (when given, up to "--"), then COMMAND the moment WINDOW shows,
+// both in this process: for windows that show too briefly for a second
+// driver start (the saved notice's 300 ms), and that FIRST may bring up.
+void whenShown(Args args) {
+  const WindowSpec wanted = WindowSpec::parse(args[0]);
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[1], L"milliseconds"));
+  Args command = args.subspan(2);
+  if (const auto dashes = std::find(command.begin(), command.end(), L"--"); dashes != command.end()) {
+    run(command.first(static_cast<std::size_t>(dashes - command.begin())));
+    command = command.subspan(static_cast<std::size_t>(dashes - command.begin()) + 1);
+  }
+  if (!waitFor(ms, [&] { return findTop(wanted, true) != nullptr; }, NOTICE_POLL_MS)) {
+    fail(L"no " + wanted.describe() + L" within " + std::to_wstring(ms) + L" ms");
+  }
+  run(command);
+}
+
 // ---- Timings for the benchmark under Wine
 //
 // Each prints milliseconds with one decimal: from just before the act that
@@ -1359,6 +1376,8 @@ constexpr Command COMMANDS[] = {
      L"as query-end-session, from the restart manager (ENDSESSION_CLOSEAPP)"},
     {L"end-close-app", 2, 2, endCloseApp, L"WINDOW 0|1", L"as end-session, with ENDSESSION_CLOSEAPP"},
     {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]", L"run COMMAND, print \"MS TEXT\" of the saved notice"},
+    {L"when-shown", 3, ANY, whenShown, L"WINDOW MS [FIRST... --] COMMAND...",
+     L"run FIRST, wait for WINDOW, then run COMMAND at once"},
     {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
     {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID", L"print the tree's items depth-first, two blanks per level"},
     {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID", L"print the selected item's index, -1 none"},
