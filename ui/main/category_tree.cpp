@@ -17,12 +17,6 @@ namespace {
 // character is one unit.
 constexpr std::size_t MAX_PATH_UNITS = 259;
 
-std::size_t characterCount(std::string_view gbk) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < gbk.size(); at += startsCodePage936Pair(gbk[at]) ? 2 : 1) ++count;
-  return count;
-}
-
 // The registry's own characters, which its lines cannot hold in a name.
 bool hasRegistryCharacter(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); at += startsCodePage936Pair(name[at]) ? 2 : 1) {
