@@ -1204,6 +1204,23 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
   }
 }
 
+// config.ini edited by hand may list a name of any length: the box names it
+// cut short, where the whole name would make it wider than the screen.
+TEST(CategoryTree, ABoxNamesALongCategoryCutShort) {
+  std::string name = "a<";  // no file of its own
+  for (int i = 0; i < 60; ++i) name += "\xB9\xA4";  // 工
+  TestedMainWindow w;
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.files.files[CONFIG] = "[type]\r\n" + name + "=" + name + "\r\n";
+  w.startAndLogIn(PASSWORD);
+
+  ASSERT_TRUE(w.view.userSelects(2));
+
+  EXPECT_EQ(w.view.treeItemText(2), name);
+  EXPECT_EQ(w.dialogs.boxes,
+            (std::vector<Box>{aboutCategory(name.substr(0, 2 + 38 * 2) + "\xA1\xAD", texts::LISTED_NAME_AFTER)}));
+}
+
 TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {
   TestedMainWindow w;
   w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "atomic_file.h"
+#include "box_text.h"
 #include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
@@ -77,7 +78,7 @@ bool categoryExists(MainView& view, std::string_view text) {
 void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
   const std::string_view what =
       why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
+  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + nameInBox(name) + std::string(what));
 }
 
 void showCategory(MainContext& ctx, std::string_view name) {
