@@ -79,6 +79,7 @@ bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCat
 void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
 bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
+  closingForIdle_ = false;  // a close posted by an earlier tick and dropped meanwhile is no longer the idle close's
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();
@@ -86,11 +87,14 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elaps
   }
   if (!idle_.tick(inForeground, modalOpen, elapsedMs)) return false;
   idle_.reset();  // a close the user refuses (a failed save's question) starts the count again
+  closingForIdle_ = true;
   return true;
 }
 
 bool MainWindowHandlers::onClose() {
-  if (!closeMainWindow(ctx_)) return false;
+  const SaveWatcher watcher = closingForIdle_ ? SaveWatcher::Nobody : SaveWatcher::User;
+  closingForIdle_ = false;
+  if (!closeMainWindow(ctx_, watcher)) return false;
   forgetClipboard();
   return true;
 }

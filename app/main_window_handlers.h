@@ -61,6 +61,7 @@ class MainWindowHandlers final : public MainEvents {
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
+  bool closingForIdle_ = false;  // the close now asked for is the idle close: nobody watches it
   bool unlocked_ = false;  // false from the window's creation to the first login, and while locked
   NotebookLock lock_;
   ClipboardWatch clipboardWatch_;

@@ -74,6 +74,9 @@ struct AppState {
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;
+  // The user has seen the box saying that a save could not keep the version
+  // it replaced: later ones say so in the status bar only.
+  bool copyMissedTold = false;
 };
 
 }  // namespace chengyu

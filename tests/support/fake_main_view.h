@@ -141,12 +141,13 @@ class FakeMainView final : public MainView {
   void setTreeHeight(int h) override { treeHeight = h; }
 
   // The clipboard that forgets.
-  std::string statusText;              // GBK
+  std::string statusBar;               // GBK
   std::optional<int> clipboardTickMs;  // the period while the ticks run
   int clipboardTickStarts = 0;
   // The selected characters as UTF-16, CR LF line breaks kept.
   std::u16string editorSelection() override;
-  void setStatusText(std::string_view text) override { statusText = text; }
+  void setStatusText(std::string_view text) override { statusBar = text; }
+  std::string statusText() override { return statusBar; }
   void startClipboardTicks(int everyMs) override {
     clipboardTickMs = everyMs;
     ++clipboardTickStarts;

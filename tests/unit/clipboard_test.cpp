@@ -34,8 +34,8 @@ struct CopyingWindow : TestedMainWindow {
   void seconds(int count) {
     for (int i = 0; i < count; ++i) app.onClipboardTick(ClipboardWatch::TICK_MS);
   }
-  bool counting() const { return view.statusText == texts::CLIPBOARD_COPIED && view.clipboardTickMs.has_value(); }
-  bool countEnded() const { return view.statusText.empty() && !view.clipboardTickMs; }
+  bool counting() const { return view.statusBar == texts::CLIPBOARD_COPIED && view.clipboardTickMs.has_value(); }
+  bool countEnded() const { return view.statusBar.empty() && !view.clipboardTickMs; }
 };
 
 TEST(Clipboard, CopyPutsTheSelectionMarkedPrivateAndEmptiesItThirtySecondsLater) {
@@ -117,7 +117,7 @@ TEST(Clipboard, CutMovesTheSelectionAsOneUndoableEditButNeverOutOfReadOnlyNotes)
     EXPECT_EQ(w.clipboard.text, c.clipboard);
     EXPECT_EQ(w.view.editor, c.editor);
     EXPECT_EQ(w.view.undoSteps, c.undoSteps);
-    EXPECT_EQ(w.view.statusText, c.clipboard ? texts::CLIPBOARD_COPIED : "");
+    EXPECT_EQ(w.view.statusBar, c.clipboard ? texts::CLIPBOARD_COPIED : "");
   }
 }
 

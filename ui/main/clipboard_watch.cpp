@@ -56,7 +56,8 @@ void ClipboardWatch::endCount(MainView& view) {
   ours_.reset();
   elapsedMs_ = 0;
   view.stopClipboardTicks();
-  view.setStatusText("");
+  // Only its own words: what a save said since then stays.
+  if (view.statusText() == texts::CLIPBOARD_COPIED) view.setStatusText("");
 }
 
 }  // namespace chengyu

@@ -21,7 +21,7 @@ bool passwordBoxHoldsPassword(MainContext& ctx) {
 
 }  // namespace
 
-bool closeMainWindow(MainContext& ctx) {
+bool closeMainWindow(MainContext& ctx, SaveWatcher watcher) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
   switch (outcome) {
     case SaveOutcome::Failed:
@@ -37,18 +37,25 @@ bool closeMainWindow(MainContext& ctx) {
       }
       break;
     case SaveOutcome::Saved:
+    case SaveOutcome::SavedWithoutCopy:
     case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
       break;
   }
   ctx.view.setWindowVisible(false);
-  if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
+  // The box about a missed copy says it was saved: no notice after it.
+  const bool toldMissedCopy = outcome == SaveOutcome::SavedWithoutCopy && tellCopyMissed(ctx, watcher);
+  if ((outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutCopy) && !toldMissedCopy) {
+    ctx.dialogs.showSavedNotice();
+  }
   // Only now: the notice's loop may still hand a log-off query the notes to save.
   ctx.view.wipeControls();
   return true;
 }
 
 bool saveForEndOfSession(MainContext& ctx) {
-  if (!notesKept(saveCurrentCategory(ctx))) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
+  if (!notesKept(outcome)) {
     ctx.view.setWindowVisible(true);
     ctx.view.setShutdownBlockReason(texts::NOTES_NOT_SAVED);
     return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main_context.h"
+#include "save_command.h"
 
 namespace chengyu {
 
@@ -12,8 +13,9 @@ namespace chengyu {
 // save that failed, or notes the file cannot keep, ask whether to quit
 // anyway; No keeps the window open with the notes in it (returns false).
 // Otherwise the window is hidden, the notice shows if something was saved,
-// the controls are wiped, and true says the window may go.
-bool closeMainWindow(MainContext& ctx);
+// the controls are wiped, and true says the window may go. A save that could
+// not keep the version it replaced is told as `watcher` decides.
+bool closeMainWindow(MainContext& ctx, SaveWatcher watcher);
 
 // Windows asks whether the session may end while the notebook is open. The
 // notes shown are saved without a box or notice. Kept (or nothing to keep):

@@ -38,6 +38,7 @@ LockRoute routeLockRequest(LockTrigger trigger, OpenModal open) {
 
 bool NotebookLock::cover(MainContext& ctx, LockTrigger trigger) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
   if (notesKept(outcome)) {
     ctx.view.clearShutdownBlockReason();
   } else if (trigger == LockTrigger::Key) {

@@ -101,6 +101,7 @@ class MainView {
   virtual std::u16string editorSelection() = 0;
   // The status bar 状态条1; the empty text empties it.
   virtual void setStatusText(std::string_view text) = 0;
+  virtual std::string statusText() = 0;
   // MainEvents::onClipboardTick every `everyMs` from now on, until stopped;
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;

@@ -749,6 +749,13 @@ void MainWindowWin32::setStatusText(std::string_view text) {
   SendMessageW(control(STATUS_BAR), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));
 }
 
+std::string MainWindowWin32::statusText() {
+  const HWND bar = control(STATUS_BAR);
+  std::wstring text(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) + 1, L'\0');
+  text.resize(LOWORD(SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()))));
+  return narrowToGbk(text).value_or(std::string());
+}
+
 void MainWindowWin32::startClipboardTicks(int everyMs) {
   clipboardTickMs_ = everyMs;
   SetTimer(window(), CLIPBOARD_TIMER, static_cast<UINT>(everyMs), nullptr);  // restarts a running one

@@ -70,6 +70,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // The clipboard that forgets.
   std::u16string editorSelection() override;
   void setStatusText(std::string_view text) override;
+  std::string statusText() override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
   int clientWidth() override;
