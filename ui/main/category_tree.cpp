@@ -256,7 +256,7 @@ std::string deleteQuestion(std::string_view name, FileOnDelete fate) {
   std::string_view after = texts::DELETE_QUESTION_PLAIN_AFTER;
   if (fate == FileOnDelete::IntoHistory) after = texts::DELETE_QUESTION_AFTER;
   if (fate == FileOnDelete::IntoBackup) after = texts::DELETE_QUESTION_DAMAGED_AFTER;
-  return std::string(texts::DELETE_QUESTION_BEFORE) + std::string(name) + std::string(after);
+  return std::string(texts::DELETE_QUESTION_BEFORE) + nameInBox(name) + std::string(after);
 }
 
 // Takes the file where `fate` says. A file that cannot be kept there is not
