@@ -38,7 +38,7 @@ TEST(MinimumWindowSize, KeepsTheSearchControlsTreeAndEditorWhole) {
     int frameWidth;
     WindowSize least;
   } cases[] = {
-      {6, {513, 220}},  // a thin frame, as at 96 DPI
+      {6, {513, 220}},   // a thin frame, as at 96 DPI
       {16, {523, 220}},  // a thick one
       {0, {507, 220}},
   };

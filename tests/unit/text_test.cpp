@@ -64,10 +64,10 @@ TEST(Characters, ATwoByteCharacterIsOneAndIsNeverCutInHalf) {
       {"abc", 3, 2},
       {"\xB9\xA4\xD7\xF7", 2, 4},
       {"a\xB9\xA4z", 3, 3},
-      {"\xB9\xA4" "a\xD7\xF7", 3, 3},
-      {"\xB9" "a\r\n", 3, 3},  // 0xB9 and "a" form one character, as Windows reads them
-      {"\x80\xB9\xA4z", 3, 3},  // 0x80 is a character of its own (the euro sign)
-      {"ab\xB9", 3, 2},        // a lead byte alone at the end counts one
+      {"\xB9\xA4\x61\xD7\xF7", 3, 3},  // 工a作
+      {"\xB9\x61\r\n", 3, 3},          // 0xB9 and "a" form one character, as Windows reads them
+      {"\x80\xB9\xA4z", 3, 3},         // 0x80 is a character of its own (the euro sign)
+      {"ab\xB9", 3, 2},                // a lead byte alone at the end counts one
       {"a\xB9", 2, 2},
   };
   for (const auto& c : cases) {

@@ -955,7 +955,8 @@ void resizeWindow(Args args) {
 
 void printStyle(Args args) {
   wchar_t text[16];
-  swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(GetWindowLongW(findControl(userWindow(args), args[1]), GWL_STYLE)));
+  swprintf(text, 16, L"0x%08lX",
+           static_cast<unsigned long>(GetWindowLongW(findControl(userWindow(args), args[1]), GWL_STYLE)));
   print(text);
 }
 
