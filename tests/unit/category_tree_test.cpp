@@ -1281,6 +1281,32 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
   }
 }
 
+// config.ini edited by hand may list a name of any length: the boxes name it
+// cut short, where the whole name would make them wider than the screen.
+TEST(CategoryTree, BoxesNameALongCategoryCutShort) {
+  std::string name = "a<";  // no file of its own
+  for (int i = 0; i < 60; ++i) name += "\xB9\xA4";  // 工
+  TestedMainWindow w;
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.files.files[CONFIG] = "[type]\r\n" + name + "=" + name + "\r\n";
+  w.startAndLogIn(PASSWORD);
+
+  ASSERT_TRUE(w.view.userSelects(2));
+
+  const std::string shown = name.substr(0, 2 + 38 * 2) + "\xA1\xAD";  // 40 characters and …
+  EXPECT_EQ(w.view.treeItemText(2), name);
+  EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(shown, texts::LISTED_NAME_AFTER)}));
+
+  w.dialogs.boxes.clear();
+  w.dialogs.answers = {Answer::No};
+  w.app.onCommand(main_form::MENU_DELETE);
+  EXPECT_EQ(w.dialogs.boxes,
+            (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + shown +
+                                   std::string(texts::DELETE_QUESTION_PLAIN_AFTER),
+                               std::string(texts::QUESTION_CAPTION), BoxKind::Question}}));
+  EXPECT_EQ(w.view.treeItemText(2), name);
+}
+
 TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {
   TestedMainWindow w;
   w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "atomic_file.h"
+#include "box_text.h"
 #include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
@@ -16,12 +17,6 @@ namespace {
 // Windows file names hold at most 259 UTF-16 units in a path; every GBK
 // character is one unit.
 constexpr std::size_t MAX_PATH_UNITS = 259;
-
-std::size_t characterCount(std::string_view gbk) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < gbk.size(); at += startsCodePage936Pair(gbk[at]) ? 2 : 1) ++count;
-  return count;
-}
 
 // The registry's own characters, which its lines cannot hold in a name.
 bool hasRegistryCharacter(std::string_view name) {
@@ -83,7 +78,7 @@ bool categoryExists(MainView& view, std::string_view text) {
 void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
   const std::string_view what =
       why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
+  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + nameInBox(name) + std::string(what));
 }
 
 void showCategory(MainContext& ctx, std::string_view name) {
@@ -261,7 +256,7 @@ std::string deleteQuestion(std::string_view name, FileOnDelete fate) {
   std::string_view after = texts::DELETE_QUESTION_PLAIN_AFTER;
   if (fate == FileOnDelete::IntoHistory) after = texts::DELETE_QUESTION_AFTER;
   if (fate == FileOnDelete::IntoBackup) after = texts::DELETE_QUESTION_DAMAGED_AFTER;
-  return std::string(texts::DELETE_QUESTION_BEFORE) + std::string(name) + std::string(after);
+  return std::string(texts::DELETE_QUESTION_BEFORE) + nameInBox(name) + std::string(after);
 }
 
 // Takes the file where `fate` says. A file that cannot be kept there is not

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "gbk_win32.h"
+#include "layout.h"
 #include "main_form.h"
 #include "main_images_win32.h"
 #include "system_library_win32.h"
@@ -69,6 +70,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_SIZE:
       onSizeMessage();
+      return 0;
+    case WM_GETMINMAXINFO:
+      onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(l));
       return 0;
     case WM_QUERYENDSESSION:
       // Answered in every state, a box or modal window of ours open too:
@@ -212,6 +216,19 @@ void MainWindowWin32::onSizeMessage() {
   if (const HWND toolbar = control(TOOLBAR)) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
   if (const HWND bar = control(STATUS_BAR)) SendMessageW(bar, WM_SIZE, 0, 0);
   events_->onSize();
+}
+
+// The least size the user can drag the frame to, in this DPI. The frame is
+// what the system draws around the client area now; a minimized window has
+// no client area to measure it by, and keeps the system's least size.
+void MainWindowWin32::onGetMinMaxInfo(MINMAXINFO& info) {
+  RECT outer{}, client{};
+  if (IsIconic(window()) || !GetWindowRect(window(), &outer) || !GetClientRect(window(), &client)) return;
+  const int dpi = controls().dpi();
+  const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+  const WindowSize least = minimumWindowSize(unscale(frameWidth, dpi));
+  info.ptMinTrackSize.x = std::max<LONG>(info.ptMinTrackSize.x, scale(least.width, dpi));
+  info.ptMinTrackSize.y = std::max<LONG>(info.ptMinTrackSize.y, scale(least.height, dpi));
 }
 
 void MainWindowWin32::onDestroy() {

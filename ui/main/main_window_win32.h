@@ -88,6 +88,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onMessage(UINT message, WPARAM w, LPARAM l) override;
 
   void onSizeMessage();
+  void onGetMinMaxInfo(MINMAXINFO& info);
   void onEndSessionMessage(bool ending);
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();

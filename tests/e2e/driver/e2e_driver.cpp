@@ -918,11 +918,46 @@ void printEnabled(Args args) {
   print(IsWindowEnabled(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
 }
 
-void printPlace(Args args) {
-  RECT rect{};
-  GetWindowRect(userWindow(args), &rect);
+void printRect(const RECT& rect) {
   print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " + std::to_wstring(rect.right - rect.left) +
         L" " + std::to_wstring(rect.bottom - rect.top));
+}
+
+// A window's place on the screen; a control's in its window's client area.
+void printPlace(Args args) {
+  const HWND top = userWindow(args);
+  RECT rect{};
+  if (args.size() < 2) {
+    GetWindowRect(top, &rect);
+    return printRect(rect);
+  }
+  GetWindowRect(findControl(top, args[1]), &rect);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rect), 2);
+  printRect(rect);
+}
+
+void printClientSize(Args args) {
+  RECT rect{};
+  GetClientRect(userWindow(args), &rect);
+  print(std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom));
+}
+
+// As the user drags the frame to that outer size: the window may keep a
+// larger one. Sent, so the size is taken when the command ends.
+void resizeWindow(Args args) {
+  const HWND top = userWindow(args);
+  const int width = static_cast<int>(parseNumber(args[1], L"width"));
+  const int height = static_cast<int>(parseNumber(args[2], L"height"));
+  RECT rect{};
+  GetWindowRect(top, &rect);
+  SetWindowPos(top, nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void printStyle(Args args) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08lX",
+           static_cast<unsigned long>(GetWindowLongW(findControl(userWindow(args), args[1]), GWL_STYLE)));
+  print(text);
 }
 
 // Fails if such a window shows at any moment within MS.
@@ -1385,7 +1420,11 @@ constexpr Command COMMANDS[] = {
     {L"tree-click", 3, 3, treeClick, L"WINDOW ID INDEX", L"left-click the item's label"},
     {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
      L"right-click the item's label, or below the items; print the screen's X Y"},
-    {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
+    {L"place", 1, 2, printPlace, L"WINDOW [ID]",
+     L"print its screen place, or the control's in the client area: LEFT TOP WIDTH HEIGHT"},
+    {L"client-size", 1, 1, printClientSize, L"WINDOW", L"print its client area's WIDTH HEIGHT"},
+    {L"resize", 3, 3, resizeWindow, L"WINDOW WIDTH HEIGHT", L"give it that outer size (SetWindowPos)"},
+    {L"style", 2, 2, printStyle, L"WINDOW ID", L"print the control's window style in hex"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
     {L"controls", 1, 1, printControls, L"WINDOW", L"print its controls' names in Z order, one a line"},
     {L"has-images", 2, 2, printHasImages, L"WINDOW ID", L"print 1 when the tree or toolbar has its image list, else 0"},
