@@ -82,18 +82,22 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, int elapsedMs) {
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();
+    idleCloseDue_ = false;
     return false;
   }
+  if (inForeground) idleCloseDue_ = false;
   if (!idle_.tick(inForeground, elapsedMs)) return false;
   idle_.reset();  // a close that locks instead starts the count again after the login
+  idleCloseDue_ = true;
   return true;
 }
 
 // Nobody is there to answer: what is open is ended first, and notes that
 // cannot be saved are locked away rather than asked about.
 LockStep MainWindowHandlers::onIdleClose(OpenModal open) {
-  if (!unlocked_) return LockStep::Done;
+  if (!unlocked_ || !idleCloseDue_ || ctx_.state.idleCloseFlag != TRUE_TEXT) return LockStep::Done;
   if (open != OpenModal::None) return LockStep::CloseModal;
+  idleCloseDue_ = false;
   const SaveOutcome saved = closeWhenIdle(ctx_);
   if (notesKept(saved)) {
     forgetClipboard();
@@ -120,6 +124,7 @@ bool MainWindowHandlers::onQueryEndSession() {
 void MainWindowHandlers::onEndSession(bool ending) {
   if (ending) {
     forgetClipboard();
+    lock_.forget();  // notes held since a lock whose save failed: the process ends without destructors
     wipeForEndOfSession(ctx_);
     return;
   }
@@ -152,6 +157,7 @@ LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
 }
 
 LockStep MainWindowHandlers::lockNow(SaveOutcome saved) {
+  idleCloseDue_ = false;  // whoever logs in again is there
   lock_.cover(ctx_, saved);
   unlocked_ = false;
   // Notes copied before the lock do not stay on the clipboard behind it.

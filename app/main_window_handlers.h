@@ -66,6 +66,11 @@ class MainWindowHandlers final : public MainEvents {
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
+  // The count ran out and the close has not run yet. Anything that shows
+  // somebody is there (back in the foreground, the option turned off, a
+  // lock and its login) takes it back, so a close still on its way finds
+  // nothing to do.
+  bool idleCloseDue_ = false;
   bool unlocked_ = false;  // false from the window's creation to the first login, and while locked
   NotebookLock lock_;
   ClipboardWatch clipboardWatch_;

@@ -81,8 +81,8 @@ class MessagePump {
 
   // Ends the innermost modal loop as a user who is not there would: a
   // question is answered No (or Cancel), a notice OK, the input box and the
-  // windows cancelled as Esc cancels them, a menu or a move called off. The
-  // saved notice ends itself; a box never named waits for its answer.
+  // windows cancelled as Esc cancels them (the saved notice too), a menu or
+  // a move called off. A box never named waits for its answer.
   void endInnermost();
 
   // Sends `message` to `window` once from the main loop itself, when the

@@ -1,6 +1,7 @@
 // The idle close: 30 seconds with none of the program's windows in the
 // foreground close the main window, while the option is on and the program
-// unlocked; boxes and modal windows pause the count.
+// unlocked. Whatever of ours is open is ended first, and notes that cannot
+// be saved are locked away instead of asked about.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,18 +18,51 @@ using testing::TestedMainWindow;
 
 const std::string TYPED = "typed before going away";
 
-// Logged in with the option on, notes typed into the default item.
-void typeAndGoAway(TestedMainWindow& w) {
-  w.storeRecord({"notes", "", std::string(TRUE_TEXT), "", "pw1234"});
-  w.startAndLogIn("pw1234");
-  w.view.editor = TYPED;
-}
-
 // Ticks of one second; true when the last tick asked the window to close.
 bool ticks(TestedMainWindow& w, int count, bool inForeground) {
   bool close = false;
   for (int i = 0; i < count; ++i) close = w.app.onIdleTick(inForeground, 1000);
   return close;
+}
+
+// Logged in with the option on, notes typed into the default item, and then
+// 30 seconds away: the close is asked for.
+void typeAndGoAway(TestedMainWindow& w) {
+  w.storeRecord({"notes", "", std::string(TRUE_TEXT), "", "pw1234"});
+  w.startAndLogIn("pw1234");
+  w.view.editor = TYPED;
+  ASSERT_TRUE(ticks(w, 30, false));
+}
+
+// The close asked for may arrive late (after a box was ended): if somebody
+// came back meanwhile, it finds nothing to do.
+TEST(IdleClose, ACloseOnItsWayIsDroppedOnceSomebodyIsBack) {
+  const struct {
+    const char* what;
+    std::function<void(TestedMainWindow&)> meanwhile;
+  } cases[] = {
+      {"back in the foreground", [](TestedMainWindow& w) { EXPECT_FALSE(ticks(w, 1, true)); }},
+      {"the option turned off",
+       [](TestedMainWindow& w) {
+         w.state.idleCloseFlag = FALSE_TEXT;
+         EXPECT_FALSE(ticks(w, 1, false));
+       }},
+      {"a lock and its login",
+       [](TestedMainWindow& w) {
+         w.login.typed = {"pw1234"};
+         EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    typeAndGoAway(w);
+    c.meanwhile(w);
+
+    EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::Done);
+    EXPECT_TRUE(w.view.visible);
+    EXPECT_FALSE(w.view.editor.empty());
+  }
 }
 
 TEST(IdleClose, ThirtySecondsOutOfTheForegroundCloseWhileTheOptionIsOn) {

@@ -272,7 +272,13 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
       {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
       {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(true, OpenModal::None); }},
       {"the idle close", false,
-       [](TestedMainWindow& w) { EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram); }},
+       [](TestedMainWindow& w) {
+         w.state.idleCloseFlag = YES;
+         bool due = false;
+         for (int i = 0; i < 30; ++i) due = w.app.onIdleTick(false, 1000);
+         ASSERT_TRUE(due);
+         EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);

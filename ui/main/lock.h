@@ -40,9 +40,11 @@ class NotebookLock {
   // rules of closing (no, with the block reason, while they are at risk).
   bool saveHeldForEndOfSession(MainContext& ctx);
 
+  // Wipes and drops the notes held, when the program ends without them.
+  void forget();
+
  private:
   void bringBackNotes(MainContext& ctx);
-  void forget();
 
   bool held_ = false;
   bool putBack_ = false;   // held notes went back into the editor at the login
