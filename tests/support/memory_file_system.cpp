@@ -93,7 +93,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) { return equalIgnoringAsciiCase(a, b); }
+std::string MemoryFileSystem::fileNameKey(std::string_view name) { return foldAsciiCase(name); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   folders.insert(path);
