@@ -82,9 +82,12 @@ class FileSystem {
   virtual std::vector<std::string> listFolders(const std::string& folder) = 0;
   // Waits before a busy file is tried again.
   virtual void pause(std::chrono::milliseconds duration) = 0;
-  // True when the two file names name the same file here: Windows ignores
-  // letter case, full-width and other letters included.
-  virtual bool sameFileName(std::string_view a, std::string_view b) = 0;
+  // What a file name is compared by here: two names name the same file
+  // exactly when their keys are equal. Windows ignores letter case,
+  // full-width and other letters included. The key is for comparing and
+  // hashing only, never a name to open.
+  virtual std::string fileNameKey(std::string_view name) = 0;
+  bool sameFileName(std::string_view a, std::string_view b) { return fileNameKey(a) == fileNameKey(b); }
 };
 
 // The implementation for the platform this build runs on.

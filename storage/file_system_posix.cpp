@@ -173,7 +173,7 @@ class PosixFileSystem final : public FileSystem {
   void pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 
   // The native build stands in for Windows: ASCII letters in either case.
-  bool sameFileName(std::string_view a, std::string_view b) override { return equalIgnoringAsciiCase(a, b); }
+  std::string fileNameKey(std::string_view name) override { return foldAsciiCase(name); }
 };
 
 }  // namespace

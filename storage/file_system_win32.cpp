@@ -203,12 +203,26 @@ class Win32FileSystem final : public FileSystem {
 
   void pause(std::chrono::milliseconds duration) override { Sleep(static_cast<DWORD>(duration.count())); }
 
-  bool sameFileName(std::string_view a, std::string_view b) override {
-    const auto wideA = widenGbk(a);
-    const auto wideB = widenGbk(b);
-    if (!wideA || !wideB) return a == b;
-    return CompareStringOrdinal(wideA->c_str(), static_cast<int>(wideA->size()), wideB->c_str(),
-                                static_cast<int>(wideB->size()), TRUE) == CSTR_EQUAL;
+  // The name's UTF-16 units upper-cased by the file system's rules (what
+  // LCMapStringEx does without linguistic casing, and CompareStringOrdinal
+  // ignoring case compares by), as bytes. A name with no UTF-16 form is its
+  // own bytes, marked so that it never meets a converted key.
+  std::string fileNameKey(std::string_view name) override {
+    std::string key(1, 'w');
+    const auto wide = widenGbk(name);
+    std::wstring upper(wide ? wide->size() : 0, L'\0');
+    const int length = !wide || wide->empty()
+                           ? 0
+                           : LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->c_str(),
+                                           static_cast<int>(wide->size()), upper.data(),
+                                           static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    if (!wide || (!wide->empty() && length <= 0)) {
+      key[0] = 'b';
+      key.append(name);
+      return key;
+    }
+    key.append(reinterpret_cast<const char*>(upper.data()), static_cast<std::size_t>(length) * sizeof(wchar_t));
+    return key;
   }
 };
 

@@ -30,6 +30,18 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string foldAsciiCase(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (isLeadByte(folded[i])) {
+      ++i;
+    } else {
+      folded[i] = asciiLower(folded[i]);
+    }
+  }
+  return folded;
+}
+
 std::string_view textOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::string bytesToText(std::string_view bytes) { return std::string(textOf(bytes)); }

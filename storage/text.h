@@ -43,6 +43,10 @@ void cutToText(std::string& bytes);
 // single-byte characters. The second byte of a two-byte character may look
 // like a letter; it is compared exactly.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+// `text` with A-Z in single-byte characters made a-z, two-byte characters
+// kept as they are: two texts are equal ignoring ASCII case exactly when
+// these are equal.
+std::string foldAsciiCase(std::string_view text);
 
 // Byte offset of the first occurrence of `needle` in `text` at or after
 // `from` that begins where a character begins, or npos. `from` must itself be

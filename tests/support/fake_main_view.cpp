@@ -138,6 +138,7 @@ std::u16string FakeMainView::editorSelection() {
 }
 
 std::string FakeMainView::treeItemText(int index) {
+  ++treeTextsRead;
   if (index < 0 || index >= static_cast<int>(tree.size())) return {};
   return tree[static_cast<std::size_t>(index)].text;
 }

@@ -79,6 +79,7 @@ class FakeMainView final : public MainView {
   int currentItem = 0;
   int treeHeight = 480;
   int treeItemsAddedTogether = 0;  // calls of addTreeItems
+  int treeTextsRead = 0;           // calls of treeItemText
 
   std::pair<int, int> selected() const { return {selection.start, selection.end}; }
   std::vector<std::string> treeTexts() const;

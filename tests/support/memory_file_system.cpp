@@ -123,7 +123,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-bool MemoryFileSystem::sameFileName(std::string_view a, std::string_view b) { return equalIgnoringAsciiCase(a, b); }
+std::string MemoryFileSystem::fileNameKey(std::string_view name) { return foldAsciiCase(name); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   if (underUnmakeable(path)) return false;

@@ -76,7 +76,8 @@ class MemoryFileSystem final : public FileSystem {
   // The folders made inside `folder` and those its files' paths pass through.
   std::vector<std::string> listFolders(const std::string& folder) override;
   void pause(std::chrono::milliseconds duration) override { paused += duration; }
-  bool sameFileName(std::string_view a, std::string_view b) override;
+  // ASCII letters in either case, as the native build compares.
+  std::string fileNameKey(std::string_view name) override;
 
   bool targeted(const std::string& path) const;
   // Made, or holding a file or a made folder.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "snapshots.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "save_command.h"
 #include "texts.h"
 
 namespace chengyu {
@@ -633,7 +635,7 @@ class FailingDisk final : public FileSystem {
   std::vector<std::string> listFiles(const std::string& folder) override { return disk_.listFiles(folder); }
   std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
   void pause(std::chrono::milliseconds duration) override { disk_.pause(duration); }
-  bool sameFileName(std::string_view a, std::string_view b) override { return disk_.sameFileName(a, b); }
+  std::string fileNameKey(std::string_view name) override { return disk_.fileNameKey(name); }
 
  private:
   MemoryFileSystem& disk_;
@@ -1419,6 +1421,97 @@ TEST(CategoryTree, TheNextStartListsWhatTheMenuLeftInRegistryOrder) {
   EXPECT_EQ(again.view.treeTexts(), treeOf({MAIL, BANK, "abc"}));
   ASSERT_TRUE(again.view.userSelects(4));
   EXPECT_EQ(again.view.editor, "work, renamed");
+}
+
+// The rules ask the count of the tree's names, not the tree: after each
+// command the answers are those a look at every item would give, also when
+// the tree changed behind the count's back.
+TEST(CategoryTree, NamesTakenFollowTheTreeThroughAddRenameAndDelete) {
+  MemoryFileSystem files;
+  FixedClock clock;
+  FakeMainView view;
+  FakeDialogs dialogs;
+  AppState state;
+  state.configPath = CONFIG;
+  state.dataPath = DATA;
+  state.backupDir = BAK;
+  state.storeKey = KEY;
+  files.files[CONFIG] = "[type]\r\n" + WORK + "=" + WORK + "\r\nabc=abc\r\n" + WORK + "=" + WORK + "\r\n";
+  MainContext ctx{state, files, clock, view, dialogs};
+  fillCategoryTree(ctx);
+
+  enum class Do { Add, Rename, Delete, BehindItsBack };
+  const struct {
+    Do what;
+    int item;
+    std::string name;
+    Names tree;  // the tree's user categories afterwards
+  } steps[] = {
+      {Do::Add, 0, "Mail", {WORK, "abc", WORK, "Mail"}},
+      {Do::Add, 0, "MAIL", {WORK, "abc", WORK, "Mail"}},  // refused: taken in another letter case
+      {Do::Rename, 3, "ABC", {WORK, "ABC", WORK, "Mail"}},
+      {Do::Rename, 5, LIFE, {WORK, "ABC", WORK, LIFE}},
+      {Do::Delete, 2, "", {"ABC", WORK, LIFE}},
+      {Do::Delete, 3, "", {"ABC", LIFE}},
+      {Do::Add, 0, WORK, {"ABC", LIFE, WORK}},
+      {Do::BehindItsBack, 0, BANK, {"ABC", LIFE, WORK, BANK}},
+  };
+  const std::string probes[] = {ROOT, DEFAULT, WORK, "abc", "ABC", "Abc", "mail", "Mail", LIFE, BANK};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name.empty() ? "delete" : step.name);
+    dialogs.inputs = {typed(step.name)};
+    dialogs.answers = {Answer::Yes};
+    view.currentItem = step.item;
+    if (step.what == Do::Add) addCategory(ctx);
+    if (step.what == Do::Rename) renameCategory(ctx);
+    if (step.what == Do::Delete) deleteCategory(ctx);
+    if (step.what == Do::BehindItsBack) view.tree.push_back({step.name, 0});
+    ASSERT_EQ(view.treeTexts(), treeOf(step.tree));
+    for (const std::string& probe : probes) {
+      const Names texts = view.treeTexts();
+      const bool listed = std::find(texts.begin(), texts.end(), probe) != texts.end();
+      const bool fileTaken = std::any_of(texts.begin(), texts.end(),
+                                         [&](const std::string& text) { return files.sameFileName(text, probe); });
+      EXPECT_EQ(categoryExists(ctx, probe), listed) << probe;
+      if (!isReservedCategory(probe)) {
+        EXPECT_EQ(nameRefusal(ctx, probe, -1) == texts::NAME_TAKEN, fileTaken) << probe;
+      }
+    }
+  }
+}
+
+// Switching, saving, adding, renaming and deleting read a few item texts,
+// not every item: the same number whatever the number of names.
+TEST(CategoryTree, CommandsReadAsManyItemTextsWithManyNamesAsWithFew) {
+  std::vector<int> reads;
+  for (const int names : {10, 1000}) {
+    TestedMainWindow w;
+    std::string registry = "[type]\r\n";
+    for (int n = 0; n < names; ++n) registry += "n" + std::to_string(n) + "=n" + std::to_string(n) + "\r\n";
+    w.files.files[CONFIG] = registry;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    w.startAndLogIn(PASSWORD);
+    w.view.treeTextsRead = 0;
+
+    for (const int item : {2, names + 1}) {
+      ASSERT_TRUE(w.view.userSelects(item));
+      w.view.editor = "edited";
+      ASSERT_TRUE(w.view.userSelects(1));
+      EXPECT_EQ(w.view.editor, DEFAULT_NOTES);
+    }
+    w.dialogs.inputs = {typed(MAIL), typed(BANK)};
+    w.dialogs.answers = {Answer::Yes};
+    w.app.onCommand(main_form::MENU_ADD);
+    ASSERT_TRUE(w.view.userSelects(names + 2));
+    w.view.editor = "mail notes";
+    w.app.onCommand(main_form::MENU_RENAME);
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(notesOf(w, "n0"), "edited");
+    EXPECT_EQ(w.view.treeTexts().size(), static_cast<std::size_t>(names + 2));
+    reads.push_back(w.view.treeTextsRead);
+  }
+  EXPECT_EQ(reads[0], reads[1]);
 }
 
 }  // namespace

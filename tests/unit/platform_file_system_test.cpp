@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "file_system.h"
+#include "memory_file_system.h"
 
 namespace chengyu {
 namespace {
@@ -71,6 +72,33 @@ TEST_F(PlatformFileSystemTest, ReplacingAFolderFailsAndKeepsIt) {
   EXPECT_FALSE(writeWholeFile(*files, path("inc\\dat.dll"), "sealed"));
   EXPECT_TRUE(std::filesystem::is_directory(root + "/inc/dat.dll"));
   EXPECT_TRUE(files->listFiles(path("inc")).empty());  // no temporary file left
+}
+
+// A file name's comparison key, here and in the memory twin the tests use:
+// the letters A-Z in either case name one file; the second byte of a GBK
+// character is taken as it is, though it may look like a letter.
+TEST_F(PlatformFileSystemTest, FileNameKeysIgnoreAsciiLetterCaseOnly) {
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"abc", "ABC", true},
+      {"Work.1", "wORK.1", true},
+      {"", "", true},
+      {"abc", "abd", false},
+      {"abc", "abc ", false},
+      {"\xB0\x41", "\xB0\x61", false},          // 癆 and 癮: their second bytes are A and a
+      {"\xA3\xC1", "\xA3\xE1", false},          // full-width A and a: beyond what the native build folds
+      {"a\xB9\xA4Z", "A\xB9\xA4z", true},      // letters around a character of two bytes
+  };
+  testing::MemoryFileSystem twin;
+  for (FileSystem* port : {files.get(), static_cast<FileSystem*>(&twin)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.a + " / " + c.b);
+      EXPECT_EQ(port->fileNameKey(c.a) == port->fileNameKey(c.b), c.same);
+      EXPECT_EQ(port->sameFileName(c.a, c.b), c.same);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "category_tree.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "atomic_file.h"
 #include "box_text.h"
@@ -30,13 +31,27 @@ void tell(MainContext& ctx, std::string_view text) {
   ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
 }
 
+// The tree's names as counted. The commands below keep the count as they
+// change the tree; it is counted afresh from the tree when the number of
+// items differs from the number counted: the first time, and after the tree
+// was filled or emptied some other way.
+TreeNames& treeNames(MainContext& ctx) {
+  const int items = ctx.view.treeItemCount();
+  if (ctx.names.size() != static_cast<std::size_t>(items)) {
+    ctx.names.clear();
+    for (int i = 0; i < items; ++i) ctx.names.add(ctx.view.treeItemText(i));
+  }
+  return ctx.names;
+}
+
 // True when another tree item than `item` names the same file as `name`: a
 // name listed twice, or in another letter case. That file is theirs too.
 bool fileSharedWithAnotherItem(MainContext& ctx, int item, std::string_view name) {
-  for (int i = 0; i < ctx.view.treeItemCount(); ++i) {
-    if (i != item && ctx.files.sameFileName(ctx.view.treeItemText(i), name)) return true;
+  int items = treeNames(ctx).namingFileOf(name);
+  if (item >= 0 && item < ctx.view.treeItemCount() && ctx.files.sameFileName(ctx.view.treeItemText(item), name)) {
+    --items;
   }
-  return false;
+  return items > 0;
 }
 
 // The name typed into the input box; nullopt when the user cancelled, typed
@@ -66,14 +81,14 @@ bool fileExists(MainContext& ctx, const std::string& path) {
 
 }  // namespace
 
-void fillCategoryTree(MainContext& ctx) { ctx.view.addTreeItems(0, listCategories(ctx.state, ctx.files)); }
-
-bool categoryExists(MainView& view, std::string_view text) {
-  for (int i = 0; i < view.treeItemCount(); ++i) {
-    if (view.treeItemText(i) == text) return true;
-  }
-  return false;
+void fillCategoryTree(MainContext& ctx) {
+  const std::vector<std::string> listed = listCategories(ctx.state, ctx.files);
+  TreeNames& names = treeNames(ctx);  // the items already there: the reserved ones
+  ctx.view.addTreeItems(0, listed);
+  for (const std::string& name : listed) names.add(name);
 }
+
+bool categoryExists(MainContext& ctx, std::string_view text) { return treeNames(ctx).withText(text) > 0; }
 
 void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
   const std::string_view what =
@@ -107,7 +122,7 @@ void showCategory(MainContext& ctx, std::string_view name) {
 
 bool leaveCategory(MainContext& ctx, int newIndex) {
   const std::string left = ctx.state.currentCategory.str();
-  if (left.empty() || ctx.view.treeItemText(newIndex) == left || !categoryExists(ctx.view, left)) return true;
+  if (left.empty() || ctx.view.treeItemText(newIndex) == left || !categoryExists(ctx, left)) return true;
   const SaveOutcome outcome = isReservedCategory(left) ? saveDefaultStore(ctx) : saveCategoryFile(ctx, left);
   if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
   switch (outcome) {
@@ -157,7 +172,9 @@ void addCategory(MainContext& ctx) {
   if (const auto refusal = nameRefusal(ctx, *name, -1)) return tell(ctx, *refusal);
   switch (registerCategory(ctx.state, ctx.files, *name)) {
     case RegistryWrite::Written:
+      treeNames(ctx);
       ctx.view.addTreeItem(0, *name);
+      ctx.names.add(*name);
       return;
     case RegistryWrite::Unholdable:
       return tell(ctx, texts::NAME_UNHOLDABLE);
@@ -218,7 +235,9 @@ void renameCategory(MainContext& ctx) {
     if (carried == MoveStatus::Moved && !copied) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
     return tell(ctx, texts::SAVE_FAILED);
   }
+  treeNames(ctx);
   ctx.view.setTreeItemText(item, *newName);
+  ctx.names.rename(oldName, *newName);
   // The history goes where the file went. A file still used by another item
   // stayed with it, and so does its history; a listed name that is no file
   // of its own has no folder of its own either.
@@ -299,7 +318,9 @@ void deleteCategory(MainContext& ctx) {
   // The selection change the deletion causes must not save the deleted
   // category's notes into a file no registry line lists.
   if (ctx.state.currentCategory == name) ctx.state.currentCategory = std::string();
+  treeNames(ctx);
   ctx.view.deleteTreeItem(item);
+  ctx.names.remove(name);
 }
 
 }  // namespace chengyu

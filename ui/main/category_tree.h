@@ -16,7 +16,7 @@ namespace chengyu {
 void fillCategoryTree(MainContext& ctx);
 
 // True when some tree item, at any level, has exactly this text.
-bool categoryExists(MainView& view, std::string_view text);
+bool categoryExists(MainContext& ctx, std::string_view text);
 
 // Puts the notes of the named category into the editor: the reserved items
 // (and no item at all) show dat.dll's notes, read again.

@@ -1,5 +1,6 @@
 // What the main window's handlers work with: the state, the ports and the
-// window's seams. Owned elsewhere; handed on by reference.
+// window's seams, owned elsewhere and handed on by reference; and the count
+// of the tree's names, which the context owns.
 #pragma once
 
 #include "app_state.h"
@@ -7,6 +8,7 @@
 #include "dialogs.h"
 #include "file_system.h"
 #include "main_view.h"
+#include "tree_names.h"
 
 namespace chengyu {
 
@@ -16,6 +18,7 @@ struct MainContext {
   Clock& clock;
   MainView& view;
   Dialogs& dialogs;
+  TreeNames names{files};
 };
 
 }  // namespace chengyu

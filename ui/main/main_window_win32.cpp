@@ -233,6 +233,8 @@ void MainWindowWin32::onGetMinMaxInfo(MINMAXINFO& info) {
 
 void MainWindowWin32::onDestroy() {
   wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
+  // The tree's items go one by one with it: not worth keeping in order.
+  treeOrder_ = TreeOrder{};
   stopWatchingSession();
   PostQuitMessage(0);
 }
@@ -258,6 +260,12 @@ bool MainWindowWin32::passClipboardKey(int id) {
 }
 
 LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
+  // Sent for each item just before it goes, so the order follows the tree
+  // also while a deletion moves the selection off the item.
+  if (header.idFrom == TREE && header.code == TVN_DELETEITEMW) {
+    forgetTreeItem(reinterpret_cast<const NMTREEVIEWW&>(header).itemOld.hItem);
+    return 0;
+  }
   // The tree's design selection, made while the window is built, is no
   // change the handlers hear of.
   if (header.idFrom != TREE || building_) return 0;
@@ -357,6 +365,7 @@ void MainWindowWin32::setUpTree() {
   item.hParent = rootItem;
   item.item.pszText = const_cast<wchar_t*>(child.c_str());
   TreeView_InsertItem(tree, &item);
+  treeOrder_.stale = true;
   TreeView_Expand(tree, rootItem, TVE_EXPAND);
   TreeView_SelectItem(tree, rootItem);
 }
@@ -634,21 +643,60 @@ static HTREEITEM nextInWalk(HWND tree, HTREEITEM item) {
   return nullptr;
 }
 
-HTREEITEM MainWindowWin32::treeItemAt(int index) {
-  if (index < 0) return nullptr;
+const MainWindowWin32::TreeOrder& MainWindowWin32::treeOrder() {
   const HWND tree = control(TREE);
-  HTREEITEM item = TreeView_GetRoot(tree);
-  for (int i = 0; item && i < index; ++i) item = nextInWalk(tree, item);
-  return item;
+  if (!treeOrder_.stale && treeOrder_.items.size() == TreeView_GetCount(tree)) return treeOrder_;
+  treeOrder_ = TreeOrder{};
+  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = nextInWalk(tree, item)) {
+    treeOrder_.places.emplace(item, static_cast<int>(treeOrder_.items.size()));
+    treeOrder_.items.push_back(item);
+  }
+  treeOrder_.stale = false;
+  return treeOrder_;
+}
+
+// `count` siblings just inserted one after another, from `first` to `last`.
+// They end the walk when `last` does: nothing comes after it or after any
+// item above it (new items have no children).
+void MainWindowWin32::noteTreeItemsAdded(HTREEITEM first, HTREEITEM last, std::size_t count) {
+  if (treeOrder_.stale || !first) return;
+  const HWND tree = control(TREE);
+  for (HTREEITEM at = last; at; at = TreeView_GetParent(tree, at)) {
+    if (TreeView_GetNextSibling(tree, at)) {
+      treeOrder_.stale = true;
+      return;
+    }
+  }
+  HTREEITEM item = first;
+  for (std::size_t i = 0; i < count && item; ++i, item = TreeView_GetNextSibling(tree, item)) {
+    treeOrder_.places.emplace(item, static_cast<int>(treeOrder_.items.size()));
+    treeOrder_.items.push_back(item);
+  }
+}
+
+// The items after it move up one place.
+void MainWindowWin32::forgetTreeItem(HTREEITEM item) {
+  if (treeOrder_.stale) return;
+  const auto found = treeOrder_.places.find(item);
+  if (found == treeOrder_.places.end()) return;
+  const auto place = static_cast<std::size_t>(found->second);
+  treeOrder_.places.erase(found);
+  treeOrder_.items.erase(treeOrder_.items.begin() + static_cast<std::ptrdiff_t>(place));
+  for (std::size_t i = place; i < treeOrder_.items.size(); ++i) {
+    treeOrder_.places[treeOrder_.items[i]] = static_cast<int>(i);
+  }
+}
+
+HTREEITEM MainWindowWin32::treeItemAt(int index) {
+  const TreeOrder& order = treeOrder();
+  if (index < 0 || static_cast<std::size_t>(index) >= order.items.size()) return nullptr;
+  return order.items[static_cast<std::size_t>(index)];
 }
 
 int MainWindowWin32::treeIndexOf(HTREEITEM target) {
-  const HWND tree = control(TREE);
-  int index = 0;
-  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = nextInWalk(tree, item), ++index) {
-    if (item == target) return index;
-  }
-  return -1;
+  const TreeOrder& order = treeOrder();
+  const auto found = order.places.find(target);
+  return found == order.places.end() ? -1 : found->second;
 }
 
 std::string MainWindowWin32::treeItemText(int index) {
@@ -678,7 +726,8 @@ static HTREEITEM insertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM after, st
 }
 
 void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
-  insertTreeItem(control(TREE), treeItemAt(parent), TVI_LAST, text);
+  const HTREEITEM item = insertTreeItem(control(TREE), treeItemAt(parent), TVI_LAST, text);
+  noteTreeItemsAdded(item, item, 1);
 }
 
 void MainWindowWin32::addTreeItems(int parent, const std::vector<std::string>& texts) {
@@ -690,9 +739,16 @@ void MainWindowWin32::addTreeItems(int parent, const std::vector<std::string>& t
   if (shown) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   // Each item goes straight after the one before it, which is the last.
   HTREEITEM after = TVI_LAST;
+  HTREEITEM first = nullptr;
+  std::size_t added = 0;
   for (const std::string& text : texts) {
-    if (const HTREEITEM item = insertTreeItem(tree, parentItem, after, text)) after = item;
+    if (const HTREEITEM item = insertTreeItem(tree, parentItem, after, text)) {
+      after = item;
+      if (!first) first = item;
+      ++added;
+    }
   }
+  noteTreeItemsAdded(first, after, added);
   if (shown) {
     SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(tree, nullptr, TRUE);

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "form_window_win32.h"
 #include "main_view.h"
@@ -114,6 +116,19 @@ class MainWindowWin32 final : public FormWindow, public MainView {
 
   HTREEITEM treeItemAt(int index);
   int treeIndexOf(HTREEITEM item);
+  // The tree's items in the order of a depth-first walk, and each item's
+  // place in that order, which is its index for the handlers. A walk per
+  // call would cost each call the whole tree: the order is walked once and
+  // then kept as items come and go, walked afresh only when an item comes
+  // elsewhere than at the end or the number of items does not match.
+  struct TreeOrder {
+    std::vector<HTREEITEM> items;
+    std::unordered_map<HTREEITEM, int> places;
+    bool stale = true;
+  };
+  const TreeOrder& treeOrder();
+  void noteTreeItemsAdded(HTREEITEM first, HTREEITEM last, std::size_t count);
+  void forgetTreeItem(HTREEITEM item);
 
   // The editor's last character format, for an editor made after it was
   // given (at the first login, or fresh in place of an emptied one).
@@ -136,6 +151,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
+  TreeOrder treeOrder_;
 };
 
 }  // namespace chengyu::win32
