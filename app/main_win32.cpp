@@ -5,20 +5,19 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "main_window_handlers.h"
 #include "clipboard_win32.h"
 #include "closing.h"
 #include "dialogs_win32.h"
-#include "fault_reporter.h"
 #include "folder_lock.h"
 #include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
+#include "process_start_win32.h"
 #include "random_source.h"
 #include "texts.h"
 
@@ -32,20 +31,6 @@ using namespace chengyu;
 AppState appState;
 
 void releaseAtExit() { releaseAppState(appState); }
-
-// Libraries loaded from now on, by us or by the system libraries on our
-// behalf, come from the system folder only: a DLL dropped beside the program
-// (a Downloads folder, a USB stick) or in the current folder never runs
-// inside it. SetDefaultDllDirectories is bound by name, since Windows 7
-// without its update lacks it; there, taking the current folder out of the
-// search is what can be done.
-void restrictLibrarySearch() {
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-  SetDllDirectoryW(L"");
-}
 
 // The folder of the program file, without a trailing backslash, as the
 // long path the file system knows it by.
@@ -114,9 +99,8 @@ void leaveToOwningCopy(const std::wstring& className, HWND own) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  restrictLibrarySearch();
-  std::atexit(releaseAtExit);
-  installFaultReporter();
+  win32::ProcessStartWin32 process(releaseAtExit);
+  startProcess(process);
 
   const std::wstring runDir = runDirectory();
   const std::wstring name = instanceName(runDir);

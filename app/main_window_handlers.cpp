@@ -78,19 +78,37 @@ bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCat
 
 void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
-bool MainWindowHandlers::onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) {
+bool MainWindowHandlers::onIdleTick(bool inForeground, int elapsedMs) {
   // The option as saved: at login from the record, or by the settings window.
   if (!unlocked_ || ctx_.state.idleCloseFlag != TRUE_TEXT) {
     idle_.reset();
+    idleCloseDue_ = false;
     return false;
   }
-  if (!idle_.tick(inForeground, modalOpen, elapsedMs)) return false;
-  idle_.reset();  // a close the user refuses (a failed save's question) starts the count again
+  if (inForeground) idleCloseDue_ = false;
+  if (!idle_.tick(inForeground, elapsedMs)) return false;
+  idle_.reset();  // a close that locks instead starts the count again after the login
+  idleCloseDue_ = true;
   return true;
 }
 
+// Nobody is there to answer: what is open is ended first, and notes that
+// cannot be saved are locked away rather than asked about.
+LockStep MainWindowHandlers::onIdleClose(OpenModal open) {
+  if (!unlocked_ || !idleCloseDue_ || ctx_.state.idleCloseFlag != TRUE_TEXT) return LockStep::Done;
+  if (open != OpenModal::None) return LockStep::CloseModal;
+  idleCloseDue_ = false;
+  const SaveOutcome saved = closeWhenIdle(ctx_);
+  if (notesKept(saved)) {
+    forgetClipboard();
+    return LockStep::EndProgram;
+  }
+  return lockNow(saved);
+}
+
 bool MainWindowHandlers::onClose() {
-  if (!closeMainWindow(ctx_)) return false;
+  // The idle close takes its own road: this close is the user's.
+  if (!closeMainWindow(ctx_, SaveWatcher::User)) return false;
   forgetClipboard();
   return true;
 }
@@ -106,6 +124,7 @@ bool MainWindowHandlers::onQueryEndSession() {
 void MainWindowHandlers::onEndSession(bool ending) {
   if (ending) {
     forgetClipboard();
+    lock_.forget();  // notes held since a lock whose save failed: the process ends without destructors
     wipeForEndOfSession(ctx_);
     return;
   }
@@ -115,7 +134,7 @@ void MainWindowHandlers::onEndSession(bool ending) {
   hiddenForSession_ = false;
 }
 
-void MainWindowHandlers::onClipboardTick(int elapsedMs) { clipboardWatch_.tick(ctx_.view, clipboard_, elapsedMs); }
+void MainWindowHandlers::onClipboardTick() { clipboardWatch_.tick(ctx_.view, clipboard_, ctx_.clock); }
 
 void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
 
@@ -127,19 +146,27 @@ LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
   switch (routeLockRequest(trigger, open)) {
     case LockRoute::Now:
       break;
-    case LockRoute::WaitForAnswer:
-      return LockStep::WaitForAnswer;
-    case LockRoute::CloseWindow:
-      return LockStep::CloseWindow;
+    case LockRoute::CloseModal:
+      return LockStep::CloseModal;
     case LockRoute::Drop:
       return LockStep::Done;
   }
-  if (!lock_.cover(ctx_, trigger)) return LockStep::Done;
+  // Whoever locks is walking away: notes the save could not keep are held,
+  // whichever way the lock came.
+  return lockNow(saveCurrentCategory(ctx_));
+}
+
+LockStep MainWindowHandlers::lockNow(SaveOutcome saved) {
+  idleCloseDue_ = false;  // whoever logs in again is there
+  lock_.cover(ctx_, saved);
   unlocked_ = false;
   // Notes copied before the lock do not stay on the clipboard behind it.
   forgetClipboard();
   const LockStep step = lock_.logInAgain(ctx_, login_);
+  // Unlocked from the moment the notes are back in the editor: a log-off
+  // while the box below shows must save them, not find the notebook locked.
   unlocked_ = step == LockStep::Done;
+  if (unlocked_) lock_.tellIfNotesWereHeld(ctx_);
   return step;
 }
 

@@ -40,11 +40,12 @@ class MainWindowHandlers final : public MainEvents {
   void onCommand(int id) override;
   bool onTreeSelectionChanging(int newIndex) override;
   void onTreeSelectionChanged() override;
-  bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) override;
+  bool onIdleTick(bool inForeground, int elapsedMs) override;
+  LockStep onIdleClose(OpenModal open) override;
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
-  void onClipboardTick(int elapsedMs) override;
+  void onClipboardTick() override;
 
   // Empties the clipboard if it still holds the notes' copy: at the close,
   // the session's end and the lock.
@@ -52,6 +53,10 @@ class MainWindowHandlers final : public MainEvents {
   LockStep onLockRequest(bool automatic, OpenModal open) override;
 
  private:
+  // Covers the window after the save `saved` reports, and runs the login
+  // until the notebook is unlocked again or the program ends.
+  LockStep lockNow(SaveOutcome saved);
+
   MainContext ctx_;
   LoginGate& login_;
   FolderLock& folderLock_;
@@ -61,6 +66,11 @@ class MainWindowHandlers final : public MainEvents {
   NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
+  // The count ran out and the close has not run yet. Anything that shows
+  // somebody is there (back in the foreground, the option turned off, a
+  // lock and its login) takes it back, so a close still on its way finds
+  // nothing to do.
+  bool idleCloseDue_ = false;
   bool unlocked_ = false;  // false from the window's creation to the first login, and while locked
   NotebookLock lock_;
   ClipboardWatch clipboardWatch_;

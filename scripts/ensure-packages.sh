@@ -5,11 +5,14 @@
 set -euo pipefail
 
 # Compilers and build tools for the native and both Windows builds; bash and
-# libc-bin's iconv write the fixed texts as GBK (texts/generate_texts.sh).
-BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin)
+# libc-bin's iconv write the fixed texts as GBK (texts/generate_texts.sh);
+# python3 points the 64-bit exe at its load configuration after the link
+# (cmake/set_load_config.py).
+BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin python3)
 # The native tests: clang with its sanitizer and libFuzzer runtimes,
-# GoogleTest, Google Benchmark, and OpenSSL as the reference DES.
-TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev)
+# GoogleTest, Google Benchmark, OpenSSL as the reference DES, and pefile to
+# read the exe's load configuration (tests/e2e/check_load_config.py).
+TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev python3-pefile)
 # Running the Windows program here, by hand and in the end-to-end tests:
 # Wine, a virtual display, CJK fonts and screenshot tools.
 RUN=(wine wine64 xvfb fonts-wqy-microhei fonts-noto-cjk xdotool imagemagick)

@@ -3,9 +3,12 @@
 // fills it and is released (every text wiped) at the orderly end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "wipe.h"
@@ -74,6 +77,74 @@ struct AppState {
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;
+  // The user has seen the box saying that a save could not keep the version
+  // it replaced: later ones say so in the status bar only.
+  bool copyMissedTold = false;
 };
+
+// Every text AppState holds: the release at the end wipes each of them.
+inline constexpr SecretText AppState::*APP_STATE_TEXTS[] = {
+    &AppState::configPath,      &AppState::dataPath,       &AppState::backupDir,       &AppState::storeKey,
+    &AppState::password,        &AppState::title,          &AppState::currentCategory, &AppState::defaultContent,
+    &AppState::bindFlag,        &AppState::idleCloseFlag,  &AppState::enteredPassword, &AppState::readOnlyCategory,
+};
+
+namespace app_state_check {
+
+// What the checks below learn from AppState itself, through aggregate
+// initialisation: a member takes an Any whatever its type, and an AnyBut<T>
+// unless it is a T. So AppState{Any x k, AnyBut<T>} compiles exactly when its
+// member k is not a T, and AppState{Any x n} when it has at least n members.
+struct Any {
+  template <typename Member>
+  operator Member() const;  // declared only: the checks never call it
+};
+template <typename Excluded>
+struct AnyBut {
+  template <typename Member>
+    requires(!std::is_same_v<Member, Excluded>)
+  operator Member() const;
+};
+
+template <typename Last, std::size_t... Before>
+constexpr bool initialisable(std::index_sequence<Before...>) {
+  return requires { AppState{((void)Before, Any{})..., Last{}}; };
+}
+
+template <std::size_t Count = 0>
+constexpr std::size_t memberCount() {
+  if constexpr (initialisable<Any>(std::make_index_sequence<Count>{})) {
+    return memberCount<Count + 1>();
+  } else {
+    return Count;
+  }
+}
+
+// How many members of AppState are of type T.
+template <typename T, std::size_t... Index>
+constexpr std::size_t membersOfType(std::index_sequence<Index...>) {
+  return (std::size_t{!initialisable<AnyBut<T>>(std::make_index_sequence<Index>{})} + ... + 0);
+}
+template <typename T>
+inline constexpr std::size_t MEMBERS_OF_TYPE = membersOfType<T>(std::make_index_sequence<memberCount()>{});
+
+constexpr bool namesEachTextOnce() {
+  for (std::size_t i = 0; i < std::size(APP_STATE_TEXTS); ++i) {
+    for (std::size_t j = i + 1; j < std::size(APP_STATE_TEXTS); ++j) {
+      if (APP_STATE_TEXTS[i] == APP_STATE_TEXTS[j]) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(std::is_aggregate_v<AppState>, "the checks read AppState's members by aggregate initialisation");
+// As many distinct entries as AppState has texts: the list holds them all.
+static_assert(namesEachTextOnce(), "APP_STATE_TEXTS names a text twice");
+static_assert(MEMBERS_OF_TYPE<SecretText> == std::size(APP_STATE_TEXTS),
+              "a text of AppState is missing from APP_STATE_TEXTS");
+// A plain string would be let go of unwiped.
+static_assert(MEMBERS_OF_TYPE<std::string> == 0, "AppState holds its texts as SecretText");
+
+}  // namespace app_state_check
 
 }  // namespace chengyu

@@ -26,13 +26,13 @@ StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& cl
   return contents.state;
 }
 
-RecordWrite replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock, const StoreRecord& record) {
-  if (!storeRecordReadsBack(record)) return RecordWrite::Unholdable;
-  if (takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.storeKey) ==
-      SnapshotStatus::Refused) {
-    return RecordWrite::Failed;
-  }
-  return writeStoreRecord(files, state.dataPath.str(), record, state.storeKey);
+RecordReplace replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock, const StoreRecord& record) {
+  if (!storeRecordReadsBack(record)) return {RecordWrite::Unholdable};
+  const SnapshotStatus snapshot =
+      takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.storeKey);
+  if (snapshot == SnapshotStatus::Refused) return {RecordWrite::Failed};
+  const RecordWrite write = writeStoreRecord(files, state.dataPath.str(), record, state.storeKey);
+  return {write, write == RecordWrite::Written && snapshot == SnapshotStatus::Skipped};
 }
 
 std::string currentHourText(Clock& clock) { return std::to_string(clock.now().hour); }

@@ -25,11 +25,19 @@ void loadStoreRecord(AppState& state, FileSystem& files);
 // held.
 StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock);
 
+struct RecordReplace {
+  RecordWrite write;
+  // Written, but the record it replaced could not be copied into the backup
+  // folder: that version is kept nowhere now.
+  bool snapshotMissed = false;
+};
+
 // Replaces dat.dll with `record`: the file on disk is kept in the backup
 // folder first (as Save_ or, holding no record, as Damaged_), and a file that
-// could be neither read nor kept is not replaced (Failed).
-[[nodiscard]] RecordWrite replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock,
-                                             const StoreRecord& record);
+// could be neither read nor kept is not replaced (Failed). A readable record
+// whose copy cannot be made is replaced all the same, and the answer says so.
+[[nodiscard]] RecordReplace replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock,
+                                               const StoreRecord& record);
 
 // The local hour as decimal text without a leading zero: "0" to "23".
 std::string currentHourText(Clock& clock);

@@ -1,6 +1,8 @@
-// The clock port: the local date and time, to the second.
+// The clock port: the local date and time, to the second, and a count of
+// milliseconds that only goes forward, for measuring how long something took.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace chengyu {
@@ -18,6 +20,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime now() = 0;
+  // Milliseconds since an arbitrary start (the system's boot, as a rule). It
+  // never goes back, and moves on at the same pace whatever the user does to
+  // the date and time and however busy the program is.
+  virtual std::uint64_t monotonicMs() = 0;
 };
 
 std::unique_ptr<Clock> makePlatformClock();

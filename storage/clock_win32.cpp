@@ -12,6 +12,9 @@ class Win32Clock final : public Clock {
     GetLocalTime(&t);
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
   }
+  // Present from Windows Vista on; unlike GetTickCount it does not wrap
+  // after 49.7 days.
+  std::uint64_t monotonicMs() override { return GetTickCount64(); }
 };
 
 }  // namespace

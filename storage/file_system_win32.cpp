@@ -154,8 +154,19 @@ class Win32FileSystem final : public FileSystem {
       case ERROR_FILE_EXISTS:
         return MoveStatus::TargetExists;
       case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
         return MoveStatus::SourceMissing;
+      case ERROR_PATH_NOT_FOUND:
+        // Either end's folder may be missing: only a missing source means
+        // there is nothing to move. A target folder that is not there is a
+        // failure, or a delete would go on as though the file never existed.
+        if (GetFileAttributesW(source->c_str()) != INVALID_FILE_ATTRIBUTES) return MoveStatus::Failed;
+        switch (GetLastError()) {
+          case ERROR_FILE_NOT_FOUND:
+          case ERROR_PATH_NOT_FOUND:
+            return MoveStatus::SourceMissing;
+          default:
+            return MoveStatus::Failed;  // the source may be there, out of sight
+        }
       case ERROR_SHARING_VIOLATION:
       case ERROR_ACCESS_DENIED:
       case ERROR_LOCK_VIOLATION:

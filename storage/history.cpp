@@ -43,9 +43,9 @@ bool hasHistoryFolder(std::string_view name) {
 
 HistoryCopy keepCategoryHistory(FileSystem& files, Clock& clock, const std::string& filePath,
                                 std::string_view backupDir, std::string_view name) {
-  if (!hasHistoryFolder(name)) return HistoryCopy::NotKept;
   const ReadResult source = readWholeFile(files, filePath);
   if (source.status == FileStatus::NotFound) return HistoryCopy::NoFile;
+  if (!hasHistoryFolder(name)) return HistoryCopy::NotKept;
   if (source.status != FileStatus::Ok) return HistoryCopy::NotKept;
   const MoveStatus kept =
       keepBackup(files, clock, categoryHistoryFolder(backupDir, name), SNAPSHOT_PREFIX, source.bytes);

@@ -58,6 +58,17 @@ VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view 
   return result;
 }
 
+// The notes' length as the user counts it: characters, a two-byte character
+// one, and a line break (CR LF, the two characters the files keep for one)
+// one as well, as the editor holds it.
+std::uint64_t lengthInCharacters(std::string_view notes) {
+  std::uint64_t breaks = 0;
+  for (std::size_t at = notes.find("\r\n"); at != std::string_view::npos; at = notes.find("\r\n", at + 2)) {
+    ++breaks;  // CR and LF are never the second byte of a character
+  }
+  return characterCount(notes) - breaks;
+}
+
 }  // namespace
 
 bool parseBackupName(std::string_view name, BackupNameParts& parts) {
@@ -102,8 +113,12 @@ std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& fold
     BackupNameParts parts;
     if (!parseBackupName(name, parts)) continue;
     const ReadResult file = readWholeFile(files, folder + "\\" + name);
-    HistoryEntry entry{name, stampAsTime(parts.stamp), file.bytes.size(), false};
-    entry.readable = !parts.damaged && file.status == FileStatus::Ok && notesOf(file.bytes, kind, key).readable;
+    HistoryEntry entry{name, stampAsTime(parts.stamp), 0, false};
+    if (!parts.damaged && file.status == FileStatus::Ok) {
+      const VersionNotes version = notesOf(file.bytes, kind, key);
+      entry.readable = version.readable;
+      entry.characters = lengthInCharacters(version.notes);
+    }
     found.push_back({std::move(parts), std::move(entry)});
   }
   // Stamps have a fixed width, so their text sorts in time order.

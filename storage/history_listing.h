@@ -37,10 +37,12 @@ bool parseBackupName(std::string_view name, BackupNameParts& parts);
 std::string stampAsTime(std::string_view stamp);
 
 struct HistoryEntry {
-  std::string fileName;    // inside the history folder
-  std::string timeText;    // "2024-03-05 07:08:09"
-  std::uint64_t size = 0;  // bytes on disk; 0 when the file could not be read
-  bool readable = false;   // its notes can be read back and restored
+  std::string fileName;  // inside the history folder
+  std::string timeText;  // "2024-03-05 07:08:09"
+  // The notes' length in characters: a two-byte character and a line break
+  // (CR LF) count one each. 0 unless readable.
+  std::uint64_t characters = 0;
+  bool readable = false;  // its notes can be read back and restored
 };
 
 // Every copy in `folder`, newest first: by stamp, then by suffix within one

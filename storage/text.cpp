@@ -59,6 +59,18 @@ std::size_t findAtCharacter(std::string_view text, std::string_view needle, std:
   return std::string_view::npos;
 }
 
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at += startsCodePage936Pair(text[at]) ? 2 : 1) ++count;
+  return count;
+}
+
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < text.size() && count > 0; --count) at += startsCodePage936Pair(text[at]) ? 2 : 1;
+  return text.substr(0, at);
+}
+
 std::vector<std::string> splitText(std::string_view text, std::string_view separator) {
   std::vector<std::string> members;
   if (separator.empty()) {  // nothing to split at; guards the loop below

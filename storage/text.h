@@ -54,6 +54,15 @@ std::string foldAsciiCase(std::string_view text);
 std::size_t findAtCharacter(std::string_view text, std::string_view needle, std::size_t from = 0,
                             bool ignoreAsciiCase = false);
 
+// Characters as Windows reads and shows the bytes (code page 936, as for
+// file names above): what the user sees and counts. A two-byte character
+// counts one, and so does a lead byte left alone at the end.
+std::size_t characterCount(std::string_view text);
+
+// The first `count` characters of `text` (all of it when it holds fewer),
+// read as characterCount reads them: never half of a two-byte character.
+std::string_view firstCharacters(std::string_view text, std::size_t count);
+
 // Splits `text` at every occurrence of `separator` (which must not be empty)
 // that begins at a character boundary. Empty inner members are kept; the
 // empty tail after a final separator is dropped; the empty text gives no

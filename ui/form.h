@@ -41,6 +41,7 @@ enum ControlFlags : unsigned {
   CENTRED = 1u << 3,    // a label's text centred, wrapped at word boundaries
   READ_ONLY = 1u << 4,  // an edit box whose text can be selected and copied, not changed
   SCROLLS = 1u << 5,    // a multi-line edit box with a vertical scroll bar
+  MIDDLE = 1u << 6,     // a label's text on one line, centred vertically in its rectangle
 };
 
 struct ControlSpec {

@@ -22,11 +22,14 @@ struct Created {
 Created classFor(const ControlSpec& item) {
   const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | ((item.flags & HIDDEN) ? 0 : WS_VISIBLE) |
                        ((item.flags & DISABLED) ? WS_DISABLED : 0);
+  // A static control with SS_CENTERIMAGE draws its text as one line in the
+  // middle of its height.
+  const DWORD middle = (item.flags & MIDDLE) ? SS_CENTERIMAGE : 0;
   switch (item.kind) {
     case ControlKind::Label:
-      return {WC_STATICW, common | ((item.flags & CENTRED) ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0};
+      return {WC_STATICW, common | ((item.flags & CENTRED) ? SS_CENTER : SS_LEFT) | SS_NOPREFIX | middle, 0};
     case ControlKind::TransparentLabel:
-      return {WC_STATICW, common | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
+      return {WC_STATICW, common | SS_LEFT | SS_NOPREFIX | middle, WS_EX_TRANSPARENT};
     case ControlKind::Button:
       return {WC_BUTTONW, common | WS_TABSTOP | ((item.flags & DEFAULT_BUTTON) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
     case ControlKind::Edit:

@@ -1,5 +1,7 @@
 #include "message_pump_win32.h"
 
+#include <string_view>
+
 #include "main_form.h"
 
 namespace chengyu::win32 {
@@ -26,9 +28,9 @@ int MessagePump::run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     dispatch(msg);
-    const Posting posting = fromMainLoop_;
-    fromMainLoop_ = {};
-    if (posting.window) SendMessageW(posting.window, posting.message, posting.w, FROM_MAIN_LOOP);
+    std::vector<Posting> postings;
+    postings.swap(fromMainLoop_);
+    for (const Posting& posting : postings) SendMessageW(posting.window, posting.message, posting.w, FROM_MAIN_LOOP);
   }
   return static_cast<int>(msg.wParam);
 }
@@ -46,20 +48,98 @@ void MessagePump::runUntilGone(HWND window, ModalKind kind) {
   }
 }
 
-MessagePump::Level::Level(MessagePump& pump, ModalLevel level) : pump_(pump) { pump_.levels_.push_back(level); }
+namespace {
 
-MessagePump::Level::~Level() { pump_.leaveLevel(); }
+// The box level waiting for its box to be made: a hook procedure is given
+// no context. Set from the level's start until the box exists.
+struct AwaitedBox {
+  std::vector<ModalLevel>* levels = nullptr;
+  std::size_t index = 0;
+};
+thread_local AwaitedBox awaitedBox;
+
+bool isDialogBox(HWND window) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  return std::wstring_view(name) == L"#32770";
+}
+
+// The answer of a user who is not there: No where there is one, else
+// Cancel, else OK.
+int absentAnswer(HWND box) {
+  for (const int id : {IDNO, IDCANCEL}) {
+    if (GetDlgItem(box, id)) return id;
+  }
+  return IDOK;
+}
+
+}  // namespace
+
+MessagePump::Level::Level(MessagePump& pump, ModalLevel level) : pump_(pump), index_(pump.levels_.size()) {
+  pump_.levels_.push_back(level);
+  if (level.window || level.kind != ModalKind::Box) return;
+  hook_ = SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId());
+  if (hook_) awaitedBox = {&pump_.levels_, index_};
+}
+
+MessagePump::Level::~Level() {
+  if (awaitedBox.levels == &pump_.levels_ && awaitedBox.index == index_) awaitedBox = {};
+  if (hook_) UnhookWindowsHookEx(hook_);
+  pump_.leaveLevel();
+}
+
+LRESULT CALLBACK MessagePump::Level::watchCreation(int code, WPARAM w, LPARAM l) {
+  const auto window = reinterpret_cast<HWND>(w);
+  if (code == HCBT_CREATEWND && awaitedBox.levels && isDialogBox(window) &&
+      !(reinterpret_cast<CBT_CREATEWNDW*>(l)->lpcs->style & WS_CHILD)) {
+    (*awaitedBox.levels)[awaitedBox.index].window = window;
+    awaitedBox = {};
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
 
 void MessagePump::leaveLevel() {
   levels_.pop_back();
-  const Posting posting = afterModal_;
-  afterModal_ = {};
-  if (posting.window) PostMessageW(posting.window, posting.message, posting.w, 0);
+  std::vector<Posting> postings;
+  postings.swap(afterModal_);
+  for (const Posting& posting : postings) PostMessageW(posting.window, posting.message, posting.w, 0);
 }
 
-void MessagePump::postWhenModalEnds(HWND window, UINT message, WPARAM w) { afterModal_ = {window, message, w}; }
+void MessagePump::addPosting(std::vector<Posting>& postings, HWND window, UINT message, WPARAM w) {
+  for (const auto& p : postings) {
+    if (p.window == window && p.message == message && p.w == w) return;
+  }
+  postings.push_back({window, message, w});
+}
 
-void MessagePump::sendFromMainLoop(HWND window, UINT message, WPARAM w) { fromMainLoop_ = {window, message, w}; }
+void MessagePump::postWhenModalEnds(HWND window, UINT message, WPARAM w) { addPosting(afterModal_, window, message, w); }
+
+void MessagePump::sendFromMainLoop(HWND window, UINT message, WPARAM w) { addPosting(fromMainLoop_, window, message, w); }
+
+void MessagePump::endInnermost() {
+  const ModalLevel* level = innermost();
+  if (!level) return;
+  if (level->kind == ModalKind::Tracking) {
+    EndMenu();
+    if (main_) SendMessageW(main_, WM_CANCELMODE, 0, 0);  // ends moving or sizing
+    return;
+  }
+  if (!level->window) return;
+  const int answer = isDialogBox(level->window) ? absentAnswer(level->window) : IDCANCEL;
+  PostMessageW(level->window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(level->window, answer)));
+}
+
+// Ctrl+L pressed in a window of ours open over the main window: the main
+// window takes it as its own keyboard command.
+bool MessagePump::forwardLockKey(const MSG& msg, HWND root) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != 'L' || !main_ || root == main_) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  const ModalLevel* level = innermost();
+  if (!level || level->kind != ModalKind::Window || level->window != root) return false;
+  PostMessageW(main_, WM_COMMAND, MAKEWPARAM(main_form::KEY_LOCK, 1), 0);
+  return true;
+}
 
 void MessagePump::dispatch(MSG& msg) {
   const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
@@ -76,6 +156,7 @@ void MessagePump::dispatch(MSG& msg) {
   if (root && root == main_ && keys_ && IsWindowEnabled(main_) && TranslateAcceleratorW(main_, keys_, &msg)) {
     return;
   }
+  if (root && forwardLockKey(msg, root)) return;
   if (root && (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsDialogMessageW(root, &msg)) {
     return;
   }

@@ -7,7 +7,9 @@
 // Ctrl+F, F3, Ctrl+H, Ctrl+L and Ctrl+G are the main window's keyboard
 // commands, taken before the focused control sees the key (the rich edit
 // control would align the paragraph on Ctrl+L); they work only while the main
-// window takes input, so they always run from the main loop. So are copy and
+// window takes input, so they always run from the main loop. Ctrl+L alone
+// also reaches the main window from a window of ours open over it (settings,
+// about, history), never from a box, whose keys are its own. So are copy and
 // cut (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete), which the main window hands
 // back to the control with the focus unless that is the editor. Tab, mnemonics
 // and Enter (the default button)
@@ -29,7 +31,8 @@ enum class ModalKind { Box, Window, Tracking };
 
 struct ModalLevel {
   HWND window;  // the modal window; for loops the system runs, the window
-                // that started them, or null
+                // that started them, or null; a box the system makes is
+                // named once it exists
   ModalKind kind;
 };
 
@@ -51,7 +54,9 @@ class MessagePump {
   void runUntilGone(HWND window, ModalKind kind = ModalKind::Window);
 
   // A modal loop the system runs for us (MessageBoxW, TrackPopupMenu, the
-  // move and size loop) is known to the pump for as long as this lives.
+  // move and size loop) is known to the pump for as long as this lives. A
+  // box level given no window is named by the first dialog box the system
+  // makes on this thread while it lives (the box of MessageBoxW).
   class Level {
    public:
     Level(MessagePump& pump, ModalLevel level);
@@ -60,7 +65,11 @@ class MessagePump {
     Level& operator=(const Level&) = delete;
 
    private:
+    static LRESULT CALLBACK watchCreation(int code, WPARAM w, LPARAM l);
+
     MessagePump& pump_;
+    std::size_t index_;
+    HHOOK hook_ = nullptr;
   };
 
   // The innermost modal loop running; null while only the main loop runs.
@@ -69,6 +78,12 @@ class MessagePump {
   // Posts `message` to `window` once, as soon as the innermost modal loop
   // has ended; its handler then runs from the loop outside that one.
   void postWhenModalEnds(HWND window, UINT message, WPARAM w);
+
+  // Ends the innermost modal loop as a user who is not there would: a
+  // question is answered No (or Cancel), a notice OK, the input box and the
+  // windows cancelled as Esc cancels them (the saved notice too), a menu or
+  // a move called off. A box never named waits for its answer.
+  void endInnermost();
 
   // Sends `message` to `window` once from the main loop itself, when the
   // message being dispatched there has been handled: never from inside a
@@ -84,14 +99,17 @@ class MessagePump {
     WPARAM w = 0;
   };
 
+  // Each message once: a request asked again while it waits is still one.
+  static void addPosting(std::vector<Posting>& postings, HWND window, UINT message, WPARAM w);
   void dispatch(MSG& msg);
+  bool forwardLockKey(const MSG& msg, HWND root);
   void leaveLevel();
 
   HWND main_ = nullptr;
   HACCEL keys_ = nullptr;
   std::vector<ModalLevel> levels_;
-  Posting afterModal_;
-  Posting fromMainLoop_;
+  std::vector<Posting> afterModal_;
+  std::vector<Posting> fromMainLoop_;
 };
 
 // Opens `window` modally over `owner` (which may be null): the owner takes

@@ -1,9 +1,12 @@
 // No secret outlives the memory that held it: through three runs of the
-// program (log in, edit, save, set a password, add a category, switch, close;
-// log in with that password, look through the history and restore the
-// oldest version, edit, switch, save, close; log in, empty the notes and
-// close with the password typed into the hidden box) no freed block may
-// still hold the password, the notes or their sealed bytes. The key is
+// program (log in, edit, save, set a password, add a category, switch, copy
+// and let the clipboard forget, close; log in with that password, look
+// through the history, copy from its preview and restore the oldest
+// version, copy, Ctrl+G, Ctrl+L and log in again, switch, cut, save, close;
+// log in, empty the notes and close with the password typed into the hidden
+// box) no freed block may
+// still hold the password, the notes (as GBK, or as UTF-16 on their way to
+// the clipboard), their sealed bytes or a generated password. The key is
 // fixed, so sealed bytes are as good as the notes themselves.
 //
 // The runs go through the main window's handlers over the test twins, which
@@ -25,6 +28,7 @@
 #include "fake_login_gate.h"
 #include "fake_random_source.h"
 #include "fake_main_view.h"
+#include "clipboard_watch.h"
 #include "fixed_clock.h"
 #include "freed_memory_scan.h"
 #include "main_form.h"
@@ -48,14 +52,31 @@ constexpr std::string_view CATEGORY_NOTES = "Nc3Jm8Rt5Ys1Hf6G mail: work@example
 constexpr std::string_view EDIT = "\r\n\xD0\xC2: one more line";  // 新
 constexpr std::size_t PLAIN_PATTERN = 16;
 
-enum Slot : std::size_t { PASSWORD, DEFAULT_PLAIN, CATEGORY_PLAIN, DEFAULT_SEALED, CATEGORY_SEALED };
+enum Slot : std::size_t {
+  PASSWORD,
+  DEFAULT_PLAIN,
+  CATEGORY_PLAIN,
+  DEFAULT_SEALED,
+  CATEGORY_SEALED,
+  DEFAULT_UTF16,
+  CATEGORY_UTF16,
+  GENERATED,
+};
 constexpr std::pair<Slot, const char*> CANARIES[] = {
     {PASSWORD, "the password"},
     {DEFAULT_PLAIN, "the default notes"},
     {CATEGORY_PLAIN, "the category's notes"},
     {DEFAULT_SEALED, "the default notes sealed"},
     {CATEGORY_SEALED, "the category's notes sealed"},
+    {DEFAULT_UTF16, "the default notes as UTF-16"},
+    {CATEGORY_UTF16, "the category's notes as UTF-16"},
+    {GENERATED, "the generated password"},
 };
+static_assert(std::size(CANARIES) <= canary::MAX_PATTERNS);
+
+// A copy of the notes' first characters, the canary and a few more: it
+// crosses to the clipboard as UTF-16.
+constexpr TextRange NOTES_START{0, 20};
 
 // Block 1 of the sealed frame of `notes`: the frame's bytes 8 to 15.
 std::array<char, 8> sealedBlockOf(std::string_view notes) {
@@ -66,17 +87,42 @@ std::array<char, 8> sealedBlockOf(std::string_view notes) {
   return block;
 }
 
+// The UTF-16LE bytes of the canary at the start of `notes`, which is ASCII.
+std::array<char, 2 * PLAIN_PATTERN> utf16CanaryOf(std::string_view notes) {
+  std::array<char, 2 * PLAIN_PATTERN> bytes{};
+  for (std::size_t i = 0; i < PLAIN_PATTERN; ++i) bytes[2 * i] = notes[i];
+  return bytes;
+}
+
+// The password Ctrl+G makes first in a run: every run's generator starts
+// from the same seed.
+std::array<char, GENERATED_PASSWORD_LENGTH> firstGeneratedPassword() {
+  std::array<char, GENERATED_PASSWORD_LENGTH> bytes{};
+  FakeRandomSource twin;
+  const std::optional<SecretText> password = generatePassword(twin);
+  if (!password || password->str().size() != bytes.size()) std::abort();
+  std::memcpy(bytes.data(), password->str().data(), bytes.size());
+  return bytes;
+}
+
 void watchCanaries(std::string_view password) {
   const std::array<char, 8> defaultSealed = sealedBlockOf(DEFAULT_NOTES);
   const std::array<char, 8> categorySealed = sealedBlockOf(CATEGORY_NOTES);
+  const auto defaultWide = utf16CanaryOf(DEFAULT_NOTES);
+  const auto categoryWide = utf16CanaryOf(CATEGORY_NOTES);
+  auto generated = firstGeneratedPassword();
   const std::string_view patterns[] = {
       password,
       DEFAULT_NOTES.substr(0, PLAIN_PATTERN),
       CATEGORY_NOTES.substr(0, PLAIN_PATTERN),
       {defaultSealed.data(), defaultSealed.size()},
       {categorySealed.data(), categorySealed.size()},
+      {defaultWide.data(), defaultWide.size()},
+      {categoryWide.data(), categoryWide.size()},
+      {generated.data(), generated.size()},
   };
   for (const auto& [slot, what] : CANARIES) canary::watch(slot, what, patterns[slot]);
+  wipeBytes(generated.data(), generated.size());
 }
 
 // One run of the program over `files`: a fresh state, window, boxes and login.
@@ -103,11 +149,41 @@ struct ProgramRun {
   // The user types at the end of the notes.
   void type(std::string_view text) { appendWiped(view.editor, text); }
   bool editorBeginsWith(std::string_view notes) const { return view.editor.starts_with(notes); }
+  void atTheEnd() {
+    const int end = static_cast<int>(editorCharacters(view.editor).size());
+    view.selectInEditor({end, end});
+  }
+  // Ctrl+C (or Ctrl+X) on `range` of the editor.
+  void copy(TextRange range, int key = main_form::KEY_COPY) {
+    view.selectInEditor(range);
+    app.onCommand(key);
+    EXPECT_TRUE(clipboard.text.has_value());
+  }
+  // The clipboard's count runs out, and it forgets the copy.
+  void clipboardForgets() {
+    clock.ms += ClipboardWatch::CLEAR_AFTER_MS;
+    app.onClipboardTick();
+    EXPECT_FALSE(clipboard.text.has_value());
+  }
+  // Ctrl+L, and the same password typed into the login that follows.
+  void lockAndLogInAgain() {
+    EXPECT_EQ(app.onLockRequest(false, OpenModal::None), LockStep::Done);
+    EXPECT_EQ(login.runs, 2);
+  }
   void closeAndExit() {
     ASSERT_TRUE(app.onClose());
     releaseAppState(state);
   }
 };
+
+// The user selects `ascii` in the history window's preview and copies it.
+void copyFromPreview(HistorySession& session, std::string_view ascii) {
+  std::u16string& selected = session.window.previewSelected;
+  wipe(selected);
+  selected.reserve(ascii.size());
+  for (const char c : ascii) selected.push_back(static_cast<char16_t>(c));
+  session.events.onCopy(session.window);
+}
 
 constexpr int DEFAULT_ITEM = 1;
 constexpr int FIRST_USER_ITEM = 2;
@@ -129,6 +205,8 @@ void firstRun(MemoryFileSystem& files, std::string_view password) {
   ASSERT_TRUE(run.view.userSelects(FIRST_USER_ITEM));
   run.type(CATEGORY_NOTES);
   run.app.onCommand(main_form::TOOL_SAVE);
+  run.copy(NOTES_START);
+  run.clipboardForgets();
   ASSERT_TRUE(run.view.userSelects(DEFAULT_ITEM));
   EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
   run.type(EDIT);
@@ -142,20 +220,29 @@ void secondRun(MemoryFileSystem& files, std::string_view password) {
   run.dialogs.historyUser.push_back([](HistorySession& session) {
     session.select(1);
     session.select(2);
+    copyFromPreview(session, DEFAULT_NOTES.substr(0, 20));
     session.pressRestore();
   });
   run.app.onCommand(main_form::KEY_HISTORY);
+  EXPECT_TRUE(run.clipboard.text.has_value());
   ASSERT_EQ(run.dialogs.historyOpened.size(), 1u);
   EXPECT_EQ(run.dialogs.historyOpened[0].lines.size(), 3u);
   EXPECT_EQ(run.view.undoSteps, 1);
   EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
   run.type(EDIT);
+  run.copy(NOTES_START);
+  run.atTheEnd();
+  run.app.onCommand(main_form::KEY_GENERATE);
+  run.lockAndLogInAgain();
+  EXPECT_TRUE(run.editorBeginsWith(DEFAULT_NOTES));
   ASSERT_TRUE(run.view.userSelects(FIRST_USER_ITEM));
   EXPECT_TRUE(run.editorBeginsWith(CATEGORY_NOTES));
   run.type(EDIT);
+  run.copy(NOTES_START, main_form::KEY_CUT);
   run.app.onCommand(main_form::TOOL_SAVE);
   run.type(EDIT);
   run.closeAndExit();
+  EXPECT_FALSE(run.clipboard.text.has_value());
   EXPECT_EQ(run.dialogs.savedNotices, 2);
   EXPECT_TRUE(run.dialogs.boxes.empty());
 }

@@ -39,6 +39,7 @@ RUN_DIR=$WORK/app
 # shellcheck disable=SC2034  # for the journeys
 INC=$RUN_DIR/inc BAK=$RUN_DIR/bak
 PROGRAM=0                # how many programs this journey started
+PREFIX_DPI_CHANGED=0     # set_prefix_dpi was called: the end puts 96 back
 declare -A BACKGROUND=() # drv_start name -> process id
 OWN_WINE_ENV=0
 
@@ -94,6 +95,7 @@ on_exit() {
     if [ -f "$pid_file" ]; then kill -9 "$(cat "$pid_file")" 2>/dev/null || true; fi
   done
   for pid in "${BACKGROUND[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if ((PREFIX_DPI_CHANGED)); then write_prefix_dpi 96 || echo "the prefix's DPI stays changed" >&2; fi
   if ((OWN_WINE_ENV)); then E2E_STATE=$E2E_STATE "$E2E_ROOT/tests/e2e/wine-env.sh" stop; fi
   exit "$status"
 }
@@ -175,6 +177,17 @@ expect_exit() {
 expect_running() {
   local n=${1:-$PROGRAM}
   [ ! -e "$WORK/program.$n.rc" ] || fail "program $n ended with code $(cat "$WORK/program.$n.rc")"
+}
+
+# set_prefix_dpi DPI: programs started from now on see a screen of DPI dots
+# per inch (96 is the default, 144 is 150 %). The journey's end puts 96 back,
+# since the journeys after it share the prefix.
+set_prefix_dpi() {
+  PREFIX_DPI_CHANGED=1
+  write_prefix_dpi "$1" || fail "cannot set the prefix's DPI to $1 (see $WORK/reg.log)"
+}
+write_prefix_dpi() {
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >"$WORK/reg.log" 2>&1
 }
 
 # ---- Acting and looking

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "clipboard.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 
@@ -18,8 +19,12 @@ class FakeClipboard final : public Clipboard {
   std::uint32_t sequence = 100;
   bool busy = false;  // another program holds it open
 
+  // The text is notes: wiped whenever the clipboard lets go of it.
+  ~FakeClipboard() override { forgetText(); }
+
   // Another program copies `copied`.
   void copiedElsewhere(std::u16string copied) {
+    forgetText();
     text = std::move(copied);
     privateMarks = false;
     ++sequence;
@@ -27,6 +32,7 @@ class FakeClipboard final : public Clipboard {
 
   std::optional<std::uint32_t> putPrivateText(std::u16string_view put) override {
     if (busy) return std::nullopt;
+    forgetText();
     text = std::u16string(put);
     privateMarks = true;
     sequence += 4;  // emptied, then three marks and the text: several changes
@@ -36,10 +42,16 @@ class FakeClipboard final : public Clipboard {
   ClipboardClear emptyIfStill(std::uint32_t ours) override {
     if (sequence != ours) return ClipboardClear::NotOurs;
     if (busy) return ClipboardClear::Busy;
-    text.reset();
+    forgetText();
     privateMarks = false;
     ++sequence;
     return ClipboardClear::Emptied;
+  }
+
+ private:
+  void forgetText() {
+    if (text) wipe(*text);
+    text.reset();
   }
 };
 

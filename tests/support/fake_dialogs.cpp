@@ -31,6 +31,7 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
 
 Answer FakeDialogs::messageBox(std::string_view text, std::string_view caption, BoxKind kind) {
   boxes.push_back({std::string(text), std::string(caption), kind});
+  if (whileShown) whileShown(Box(boxes.back()));  // a copy: the box list may grow meanwhile
   if (kind == BoxKind::Information) return Answer::Ok;
   if (answers.empty()) throw std::logic_error("a question the test gave no answer for");
   const Answer answer = answers.front();

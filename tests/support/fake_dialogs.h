@@ -138,6 +138,9 @@ class FakeDialogs final : public Dialogs {
   // The user's answers to questions, taken in order. A question with no
   // answer left throws: the test did not expect it.
   std::deque<Answer> answers;
+  // Runs while each message box shows, before its answer: what else may
+  // reach the program meanwhile (a log-off query, a session lock).
+  std::function<void(const Box&)> whileShown;
 
   // What the user does in each input box, taken in order; an input box with
   // nothing scripted throws. The captions asked are kept.

@@ -25,6 +25,51 @@ std::vector<std::string> FakeMainView::treeTexts() const {
   return texts;
 }
 
+namespace {
+
+// Grown once only, so that no freed block keeps a copy of the notes.
+constexpr std::size_t UNHOLDABLE_CHARACTER_ROOM = FakeMainView::UNHOLDABLE_CHARACTER.size();
+
+std::u16string utf16FromGbk(std::string_view gbk) {
+  std::optional<std::string> bytes = convertText("UTF-16LE", "GBK", gbk);
+  std::u16string text;
+  if (!bytes) return text;
+  text.reserve(bytes->size() / 2 + UNHOLDABLE_CHARACTER_ROOM);
+  for (std::size_t i = 0; i + 1 < bytes->size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>((*bytes)[i]) |
+                                  static_cast<unsigned char>((*bytes)[i + 1]) << 8);
+  }
+  wipe(*bytes);
+  return text;
+}
+
+std::string gbkFromUtf16(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  std::optional<std::string> gbk = convertText("GBK", "UTF-16LE", bytes);
+  wipe(bytes);
+  return gbk ? std::move(*gbk) : std::string();
+}
+
+}  // namespace
+
+std::u16string FakeMainView::editorWideText() {
+  std::u16string text = utf16FromGbk(editor);
+  if (unholdable) text += UNHOLDABLE_CHARACTER;
+  return text;
+}
+
+void FakeMainView::setEditorWideText(std::u16string_view text) {
+  unholdable = text.ends_with(UNHOLDABLE_CHARACTER);
+  if (unholdable) text.remove_suffix(UNHOLDABLE_CHARACTER.size());
+  wipe(editor);
+  editor = gbkFromUtf16(text);
+}
+
 std::optional<std::string> FakeMainView::editorText() {
   if (unholdable) return std::nullopt;
   return editor;
@@ -53,13 +98,15 @@ void FakeMainView::replaceEditorSelection(std::string_view text) {
   };
   const int end = selection.end < 0 ? count : std::min(selection.end, count);
   const int start = std::clamp(std::min(selection.start, end), 0, count);
-  // Room for the whole result first: a buffer outgrown would be freed
+  // Room for the whole result first, and the pieces appended in place: a
+  // buffer outgrown, or a piece copied out on its own, would be freed
   // holding notes.
+  const std::string_view notes = editor;
   std::string replaced;
   replaced.reserve(editor.size() + text.size());
-  replaced = editor.substr(0, byteOffset(start));
-  replaced += text;
-  replaced += editor.substr(byteOffset(end));
+  replaced.append(notes.substr(0, byteOffset(start)));
+  replaced.append(text);
+  replaced.append(notes.substr(byteOffset(end)));
   wipe(editor);
   editor = std::move(replaced);
   const int caret = start + static_cast<int>(editorCharacters(text).size());
@@ -72,12 +119,16 @@ std::u16string FakeMainView::editorSelection() {
   const auto count = static_cast<int>(characters.size());
   const int end = selection.end < 0 ? count : std::min(selection.end, count);
   const int start = std::clamp(selection.start, 0, end);
+  // Every buffer is sized before it is filled, and wiped before it goes:
+  // the selection is notes.
   std::string gbk;
+  gbk.reserve(editor.size());
   for (int i = start; i < end; ++i) gbk += characters[static_cast<std::size_t>(i)];
   std::optional<std::string> utf16 = convertText("UTF-16LE", "GBK", gbk);
   wipe(gbk);
   std::u16string text;
   if (!utf16) return text;
+  text.reserve(utf16->size() / 2);
   for (std::size_t i = 0; i + 1 < utf16->size(); i += 2) {
     text += static_cast<char16_t>(static_cast<unsigned char>((*utf16)[i]) | static_cast<unsigned char>((*utf16)[i + 1])
                                                                                 << 8);

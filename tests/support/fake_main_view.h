@@ -60,7 +60,9 @@ class FakeMainView final : public MainView {
   bool coverVisible = true;
 
   std::string editor;       // GBK, CR LF line breaks
-  bool unholdable = false;  // the editor holds a character with no GBK form
+  bool unholdable = false;  // the editor holds, after `editor`, UNHOLDABLE_CHARACTER
+  // The character with no GBK form the twin's editor may end with: an emoji.
+  static constexpr std::u16string_view UNHOLDABLE_CHARACTER = u"\U0001F600";
   bool editorEnabled = true;
   bool editorReadOnly = false;
   std::optional<RecordedFormat> format;  // the last format set
@@ -89,8 +91,9 @@ class FakeMainView final : public MainView {
   void clearShutdownBlockReason() override { shutdownBlockReason.reset(); }
   // As the real controls: the editor and the hidden password box empty.
   void wipeControls() override {
-    editor.clear();
+    wipe(editor);
     unholdable = false;
+    if (passwordBox) wipe(*passwordBox);
     passwordBox = std::string();
     ++controlWipes;
   }
@@ -105,6 +108,9 @@ class FakeMainView final : public MainView {
     wipe(editor);
     editor.assign(text);
   }
+  std::u16string editorWideText() override;
+  // A text ending with UNHOLDABLE_CHARACTER leaves `unholdable` set.
+  void setEditorWideText(std::u16string_view text) override;
   void setEditorEnabled(bool enabled) override { editorEnabled = enabled; }
   void setEditorReadOnly(bool readOnly) override { editorReadOnly = readOnly; }
   void setEditorFormat(const CharFormat& f) override {
@@ -142,12 +148,13 @@ class FakeMainView final : public MainView {
   void setTreeHeight(int h) override { treeHeight = h; }
 
   // The clipboard that forgets.
-  std::string statusText;              // GBK
+  std::string statusBar;               // GBK
   std::optional<int> clipboardTickMs;  // the period while the ticks run
   int clipboardTickStarts = 0;
   // The selected characters as UTF-16, CR LF line breaks kept.
   std::u16string editorSelection() override;
-  void setStatusText(std::string_view text) override { statusText = text; }
+  void setStatusText(std::string_view text) override { statusBar = text; }
+  std::string statusText() override { return statusBar; }
   void startClipboardTicks(int everyMs) override {
     clipboardTickMs = everyMs;
     ++clipboardTickStarts;

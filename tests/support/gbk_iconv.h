@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "wipe.h"
+
 namespace chengyu::testing {
 
 // `text` from the encoding `from` to `to`; nullopt when it is not valid.
+// The twins convert notes with it, so its working copies are wiped.
 inline std::optional<std::string> convertText(const char* to, const char* from, std::string_view text) {
   const iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -22,7 +25,12 @@ inline std::optional<std::string> convertText(const char* to, const char* from, 
   std::size_t outLeft = out.size();
   const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
   iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  const bool converted = result != static_cast<std::size_t>(-1) && inLeft == 0;
+  wipe(in);
+  if (!converted) {
+    wipe(out);
+    return std::nullopt;
+  }
   out.resize(out.size() - outLeft);
   return out;
 }

@@ -38,6 +38,32 @@ void MemoryFileSystem::eraseWiped(const std::string& path) {
 
 bool MemoryFileSystem::targeted(const std::string& path) const { return failOn.empty() || path.ends_with(failOn); }
 
+bool MemoryFileSystem::underUnmakeable(const std::string& path) const {
+  for (const std::string& folder : unmakeable) {
+    if (path == folder || path.starts_with(folder + "\\")) return true;
+  }
+  return false;
+}
+
+bool MemoryFileSystem::folderExists(const std::string& folder) const {
+  if (folders.count(folder)) return true;
+  const std::string prefix = folder + "\\";
+  const auto inside = [&](const std::string& path) { return path.starts_with(prefix); };
+  const auto file = files.lower_bound(prefix);
+  if (file != files.end() && inside(file->first)) return true;
+  const auto made = folders.lower_bound(prefix);
+  return made != folders.end() && inside(*made);
+}
+
+namespace {
+
+std::string parentFolder(const std::string& path) {
+  const std::size_t end = path.rfind('\\');
+  return end == std::string::npos ? std::string() : path.substr(0, end);
+}
+
+}  // namespace
+
 ReadResult MemoryFileSystem::readFile(const std::string& path) {
   if (readBusyTimes > 0 && targeted(path)) {
     --readBusyTimes;
@@ -50,7 +76,8 @@ ReadResult MemoryFileSystem::readFile(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
-  if (failCreate && targeted(path)) return nullptr;
+  // No file can be made where a folder stands, nor in a folder that cannot be written.
+  if ((failCreate && targeted(path)) || underUnmakeable(path) || folders.count(path)) return nullptr;
   wipe(files[path]);
   return std::make_unique<MemoryOutputFile>(*this, path);
 }
@@ -79,6 +106,9 @@ MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string
   const auto it = files.find(from);
   if (it == files.end()) return MoveStatus::SourceMissing;
   if (files.count(to)) return MoveStatus::TargetExists;
+  // Windows answers ERROR_PATH_NOT_FOUND for a target folder that is not there.
+  const std::string folder = parentFolder(to);
+  if (underUnmakeable(to) || (!folder.empty() && !folderExists(folder))) return MoveStatus::Failed;
   files[to].swap(it->second);
   eraseWiped(from);
   return MoveStatus::Moved;
@@ -96,6 +126,12 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
 std::string MemoryFileSystem::fileNameKey(std::string_view name) { return foldAsciiCase(name); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
+  if (underUnmakeable(path)) return false;
+  // A file standing at the path or at a folder on the way.
+  for (std::size_t end = path.find('\\'); ; end = path.find('\\', end + 1)) {
+    if (files.count(path.substr(0, end))) return false;
+    if (end == std::string::npos) break;
+  }
   folders.insert(path);
   return true;
 }

@@ -1,7 +1,8 @@
 // The in-memory twin of the files port, for tests and fuzz targets.
 //
-// Files live in a map from path to bytes; folders are implied by the paths
-// made with makeFolders. Like the program, it wipes the bytes it lets go of:
+// Files live in a map from path to bytes; a folder exists when it was made
+// with makeFolders or a file lies in it, and a move into a folder that does
+// not exist fails, as on Windows. Like the program, it wipes the bytes it lets go of:
 // files overwritten, moved, removed, and all of them when it goes. Every step
 // of a write can be told to fail, so tests can prove that a failure is
 // reported and the old file stays as it was.
@@ -58,6 +59,9 @@ class MemoryFileSystem final : public FileSystem {
   int moveBusyTimes = 0;             // moveFile answers Busy this many times
   int removeBusyTimes = 0;           // removeFile answers Busy this many times
   std::set<std::string> unreadable;  // paths whose read fails outright
+  // Folders that cannot be made or written into (a read-only or full
+  // volume): makeFolders, createFile and moves at or below them fail.
+  std::set<std::string> unmakeable;
 
   std::chrono::milliseconds paused{0};
   int replaceCalls = 0;
@@ -76,9 +80,12 @@ class MemoryFileSystem final : public FileSystem {
   std::string fileNameKey(std::string_view name) override;
 
   bool targeted(const std::string& path) const;
+  // Made, or holding a file or a made folder.
+  bool folderExists(const std::string& folder) const;
 
  private:
   void eraseWiped(const std::string& path);
+  bool underUnmakeable(const std::string& path) const;
 };
 
 }  // namespace chengyu::testing

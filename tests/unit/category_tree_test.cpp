@@ -698,6 +698,64 @@ TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
   EXPECT_EQ(w.files.files, before);
 }
 
+TEST(CategoryTree, TheDeleteQuestionSaysWhatBecomesOfTheFileAndTheDeleteDoesIt) {
+  const std::string DOT = "x.";  // a name from a hand-edited registry: no history folder of its own
+  const std::string SEALED = seal("notes", KEY);
+  const std::string JUNK(16, 'x');
+  const struct {
+    const char* what;
+    Names listed;  // the first is deleted, as tree item 2
+    Files inc;     // category files before, by name
+    std::string_view after;  // the question's ending
+    Files incAfter;          // category files after, by name
+    Files kept;              // files in bak after, by path below it
+  } cases[] = {
+      {"a readable file goes into its history", {WORK}, {{WORK, SEALED}}, texts::DELETE_QUESTION_AFTER, {},
+       {{"\xB7\xD6\xC0\xE0\\" + WORK + "\\Save_20240305_070809", SEALED}}},
+      {"a damaged file goes to bak as Damaged_", {WORK}, {{WORK, JUNK}}, texts::DELETE_QUESTION_DAMAGED_AFTER, {},
+       {{"Damaged_20240305_070809", JUNK}}},
+      {"a readable file of a name with no history folder goes to bak as Damaged_", {DOT}, {{DOT, SEALED}},
+       texts::DELETE_QUESTION_DAMAGED_AFTER, {}, {{"Damaged_20240305_070809", SEALED}}},
+      {"a category never saved has no file", {WORK}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
+      {"a name with no history folder and no file", {DOT}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
+      {"a file another item uses stays", {WORK, WORK}, {{WORK, SEALED}}, texts::DELETE_QUESTION_PLAIN_AFTER,
+       {{WORK, SEALED}}, {}},
+      {"a listed name that is no file of its own", {"a/b"}, {}, texts::DELETE_QUESTION_PLAIN_AFTER, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedMainWindow w;
+    w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+    std::string registry = "[type]\r\n";
+    for (const std::string& name : c.listed) registry += name + "=" + name + "\r\n";
+    w.files.files[CONFIG] = registry;
+    for (const auto& [name, bytes] : c.inc) w.files.files[fileOf(name)] = bytes;
+    w.startAndLogIn(PASSWORD);
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.dialogs.boxes.clear();  // a damaged file or a listed name is told when shown
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    const std::string& name = c.listed.front();
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + name + std::string(c.after),
+                                 std::string(texts::QUESTION_CAPTION), BoxKind::Question}}));
+    const Names left(c.listed.begin() + 1, c.listed.end());
+    EXPECT_EQ(listed(w), left);
+    EXPECT_EQ(w.view.treeTexts(), treeOf(left));
+    Files incAfter, kept;
+    for (const auto& [path, bytes] : w.files.files) {
+      if (path.starts_with(INC + "\\") && path.ends_with(".dll") && path != DATA) {
+        incAfter.emplace(path.substr(INC.size() + 1, path.size() - INC.size() - 5), bytes);
+      }
+      if (path.starts_with(BAK + "\\") && !path.starts_with(BAK + "\\Save_")) kept.emplace(path.substr(BAK.size() + 1), bytes);
+    }
+    EXPECT_EQ(incAfter, c.incAfter);
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 TEST(CategoryTree, DeletingTheShownCategoryRemovesItsKeyFileAndItemKeepsItsHistoryAndSavesItNowhere) {
   struct Case {
     const char* what;
@@ -765,6 +823,8 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
   void setEditorText(std::string_view text) override { view_.setEditorText(text); }
+  std::u16string editorWideText() override { return view_.editorWideText(); }
+  void setEditorWideText(std::u16string_view text) override { view_.setEditorWideText(text); }
   void setEditorEnabled(bool enabled) override { view_.setEditorEnabled(enabled); }
   void setEditorReadOnly(bool readOnly) override { view_.setEditorReadOnly(readOnly); }
   void setEditorFormat(const CharFormat& format) override { view_.setEditorFormat(format); }
@@ -784,6 +844,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setTreeHeight(int height) override { view_.setTreeHeight(height); }
   std::u16string editorSelection() override { return view_.editorSelection(); }
   void setStatusText(std::string_view text) override { view_.setStatusText(text); }
+  std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
   int clientWidth() override { return view_.clientWidth(); }
@@ -956,8 +1017,9 @@ TEST(CategoryHistory, ACopyThatCannotBeMadeNeverStopsASave) {
 
     w.app.onCommand(main_form::TOOL_SAVE);
 
-    EXPECT_EQ(w.dialogs.savedNotices, 1);
-    EXPECT_TRUE(w.dialogs.boxes.empty());
+    // Saved all the same, and the user hears that no copy was kept.
+    EXPECT_EQ(w.dialogs.savedNotices, 0);
+    EXPECT_EQ(w.dialogs.boxes, only(texts::SAVED_WITHOUT_COPY));
     EXPECT_EQ(notesOf(w, WORK), "work, edited");
     EXPECT_EQ(historyOf(w, WORK), historyBefore);
     EXPECT_FALSE(w.files.files.count(categoryHistoryFolder(BAK, WORK) + "\\Save_.~tmp"));
@@ -984,6 +1046,21 @@ TEST(CategoryHistory, ADeletedFileGoesIntoTheHistoryOrTheDeleteFails) {
     EXPECT_EQ(w.view.treeTexts(), treeOf({LIFE}));
     EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
     EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
+  }
+  {
+    SCOPED_TRACE("the history folder cannot be made");
+    TestedMainWindow w;
+    startWith(w, {WORK, LIFE});
+    ASSERT_TRUE(w.view.userSelects(2));
+    w.files.unmakeable.insert(categoryHistoryFolder(BAK, WORK));
+    const Files before = w.files.files;
+    w.dialogs.answers = {Answer::Yes};
+
+    w.app.onCommand(main_form::MENU_DELETE);
+
+    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE}));
+    EXPECT_EQ(w.files.files, before);  // the file stays, the registry as it was
   }
   {
     SCOPED_TRACE("every name of this second taken");
@@ -1204,6 +1281,32 @@ TEST(CategoryTree, ListedNamesThatAreNoFileOfTheirOwnTouchNoFile) {
     EXPECT_EQ(besidesHistory(besidesRegistry(w.files.files)), besidesRegistry(before));
     EXPECT_EQ(w.files.listFolders(categoryHistoryRoot(BAK)), Names{});
   }
+}
+
+// config.ini edited by hand may list a name of any length: the boxes name it
+// cut short, where the whole name would make them wider than the screen.
+TEST(CategoryTree, BoxesNameALongCategoryCutShort) {
+  std::string name = "a<";  // no file of its own
+  for (int i = 0; i < 60; ++i) name += "\xB9\xA4";  // 工
+  TestedMainWindow w;
+  w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.files.files[CONFIG] = "[type]\r\n" + name + "=" + name + "\r\n";
+  w.startAndLogIn(PASSWORD);
+
+  ASSERT_TRUE(w.view.userSelects(2));
+
+  const std::string shown = name.substr(0, 2 + 38 * 2) + "\xA1\xAD";  // 40 characters and …
+  EXPECT_EQ(w.view.treeItemText(2), name);
+  EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(shown, texts::LISTED_NAME_AFTER)}));
+
+  w.dialogs.boxes.clear();
+  w.dialogs.answers = {Answer::No};
+  w.app.onCommand(main_form::MENU_DELETE);
+  EXPECT_EQ(w.dialogs.boxes,
+            (std::vector<Box>{{std::string(texts::DELETE_QUESTION_BEFORE) + shown +
+                                   std::string(texts::DELETE_QUESTION_PLAIN_AFTER),
+                               std::string(texts::QUESTION_CAPTION), BoxKind::Question}}));
+  EXPECT_EQ(w.view.treeItemText(2), name);
 }
 
 TEST(CategoryTree, RenamingAListedNameThatIsNoFileMovesNoFile) {

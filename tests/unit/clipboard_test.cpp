@@ -1,7 +1,12 @@
 // Copy and cut from the editor through the clipboard that forgets: what goes
-// on the clipboard, the 30-second count and its sequence-number rule, cut as
-// one undoable edit, and the clipboard emptied at exit and lock.
+// on the clipboard, the 30-second count (by the clock, whenever the ticks
+// come) and its sequence-number rule, cut as one undoable edit, and the
+// clipboard emptied at exit and lock.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "categories.h"
 #include "clipboard_watch.h"
@@ -31,11 +36,15 @@ struct CopyingWindow : TestedMainWindow {
     view.selection = range;
     app.onCommand(key);
   }
+  // `count` ticks, each a second after the last, as an idle window gets them.
   void seconds(int count) {
-    for (int i = 0; i < count; ++i) app.onClipboardTick(ClipboardWatch::TICK_MS);
+    for (int i = 0; i < count; ++i) {
+      clock.ms += ClipboardWatch::TICK_MS;
+      app.onClipboardTick();
+    }
   }
-  bool counting() const { return view.statusText == texts::CLIPBOARD_COPIED && view.clipboardTickMs.has_value(); }
-  bool countEnded() const { return view.statusText.empty() && !view.clipboardTickMs; }
+  bool counting() const { return view.statusBar == texts::CLIPBOARD_COPIED && view.clipboardTickMs.has_value(); }
+  bool countEnded() const { return view.statusBar.empty() && !view.clipboardTickMs; }
 };
 
 TEST(Clipboard, CopyPutsTheSelectionMarkedPrivateAndEmptiesItThirtySecondsLater) {
@@ -53,6 +62,57 @@ TEST(Clipboard, CopyPutsTheSelectionMarkedPrivateAndEmptiesItThirtySecondsLater)
   w.seconds(1);
   EXPECT_EQ(w.clipboard.text, std::nullopt);
   EXPECT_TRUE(w.countEnded());
+}
+
+// Ticks every `step` ms after the copy, from `from` to `to`.
+std::vector<int> ticksEvery(int step, int from, int to) {
+  std::vector<int> at;
+  for (int t = from; t <= to; t += step) at.push_back(t);
+  return at;
+}
+std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A busy window (a large save, a long box) gets its ticks late, and those
+// due meanwhile as one: the 30 s run from the copy by the clock all the same,
+// and a second copy starts them again.
+TEST(Clipboard, TheCountRunsThirtySecondsByTheClockWhenTheTicksComeLateOrEarly) {
+  const struct {
+    const char* what;
+    std::vector<int> ticksAt;  // ms after the first copy
+    std::optional<int> copyAgainAt;
+    int emptiedAt;  // the tick that empties the clipboard
+  } CASES[] = {
+      {"a tick every second", ticksEvery(1000, 1000, 40000), {}, 30000},
+      {"busy for 12 s after the first tick", joined({1000}, ticksEvery(1000, 13000, 40000)), {}, 30000},
+      {"busy from 2 s to 45 s", {1000, 2000, 45000, 46000}, {}, 45000},
+      {"a tick a millisecond early", {29999, 30000}, {}, 30000},
+      {"a tick every 250 ms", ticksEvery(250, 250, 40000), {}, 30000},
+      {"a copy again at 20 s", ticksEvery(1000, 1000, 60000), 20000, 50000},
+      {"a copy again at 20 s, then busy", joined({1000, 25000}, ticksEvery(1000, 49000, 60000)), 20000, 50000},
+  };
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(c.what);
+    CopyingWindow w;
+    const std::uint64_t copiedAt = w.clock.ms;
+    w.copy(PASSWORD);
+    bool copiedAgain = false;
+    std::optional<int> emptiedAt;
+    for (const int t : c.ticksAt) {
+      if (c.copyAgainAt && !copiedAgain && t >= *c.copyAgainAt) {
+        w.clock.ms = copiedAt + static_cast<std::uint64_t>(*c.copyAgainAt);
+        w.copy(ANN_TO_WORK);
+        copiedAgain = true;
+      }
+      w.clock.ms = copiedAt + static_cast<std::uint64_t>(t);
+      w.app.onClipboardTick();
+      if (!emptiedAt && !w.clipboard.text) emptiedAt = t;
+    }
+    EXPECT_EQ(emptiedAt, c.emptiedAt);
+    EXPECT_TRUE(w.countEnded());
+  }
 }
 
 TEST(Clipboard, AnotherProgramsCopyEndsTheCountAndIsNeverTouched) {
@@ -117,7 +177,7 @@ TEST(Clipboard, CutMovesTheSelectionAsOneUndoableEditButNeverOutOfReadOnlyNotes)
     EXPECT_EQ(w.clipboard.text, c.clipboard);
     EXPECT_EQ(w.view.editor, c.editor);
     EXPECT_EQ(w.view.undoSteps, c.undoSteps);
-    EXPECT_EQ(w.view.statusText, c.clipboard ? texts::CLIPBOARD_COPIED : "");
+    EXPECT_EQ(w.view.statusBar, c.clipboard ? texts::CLIPBOARD_COPIED : "");
   }
 }
 

@@ -295,9 +295,8 @@ TEST(LogOff, AnEndedSessionWritesNothingMoreAndWipesTheControlsAndTheState) {
 
 TEST(ReleaseAppState, OverwritesEveryTextWithZerosAndEmptiesIt) {
   AppState state;
-  SecretText* const fields[] = {&state.configPath, &state.dataPath,      &state.backupDir,       &state.storeKey,
-                                &state.password,   &state.title,         &state.currentCategory, &state.defaultContent,
-                                &state.bindFlag,   &state.idleCloseFlag, &state.enteredPassword};
+  std::vector<SecretText*> fields;
+  for (SecretText AppState::*text : APP_STATE_TEXTS) fields.push_back(&(state.*text));
   // Longer than any string keeps inside itself, so the bytes live in a buffer
   // that the emptied text still holds and this test can look into.
   const std::string secret(64, 'S');
@@ -309,7 +308,7 @@ TEST(ReleaseAppState, OverwritesEveryTextWithZerosAndEmptiesIt) {
 
   releaseAppState(state);
 
-  for (std::size_t k = 0; k < std::size(fields); ++k) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(fields[k]->empty());
     if (fields[k]->str().data() != buffers[k]) {

@@ -110,7 +110,9 @@ TEST(ListHistory, NewestFirstWithTheCopiesOfOneSecondByTheirSuffix) {
   EXPECT_EQ(entries[6].timeText, "2023-12-31 23:59:59");
 }
 
-TEST(ListHistory, TellsTheSizeAndWhetherEachMainRecordCopyCanBeRead) {
+// The length is the notes' length in characters: a two-byte character and a
+// line break (CR LF) count one each. NOTES: "QQ: 12345", CR LF, "密码: abc".
+TEST(ListHistory, TellsTheNotesLengthAndWhetherEachMainRecordCopyCanBeRead) {
   MemoryFileSystem files;
   const std::string record = sealedRecord(NOTES);
   files.files[inBak("Save_20240305_070801")] = record;
@@ -125,20 +127,20 @@ TEST(ListHistory, TellsTheSizeAndWhetherEachMainRecordCopyCanBeRead) {
   ASSERT_EQ(entries.size(), 6u);
   const struct {
     const char* name;
-    std::uint64_t size;
+    std::uint64_t characters;
     bool readable;
   } expected[] = {
       {"Save_20240305_070806", 0, false},
-      {"Damaged_20240305_070805", record.size(), false},
-      {"Save_20240305_070804", files.files[inBak("Save_20240305_070804")].size(), false},
-      {"Save_20240305_070803", files.files[inBak("Save_20240305_070803")].size(), false},
-      {"Save_20240305_070802", 17, false},
-      {"Save_20240305_070801", record.size(), true},
+      {"Damaged_20240305_070805", 0, false},
+      {"Save_20240305_070804", 0, false},
+      {"Save_20240305_070803", 0, false},
+      {"Save_20240305_070802", 0, false},
+      {"Save_20240305_070801", 9 + 1 + 7, true},
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(entries[i].fileName, expected[i].name);
-    EXPECT_EQ(entries[i].size, expected[i].size);
+    EXPECT_EQ(entries[i].characters, expected[i].characters);
     EXPECT_EQ(entries[i].readable, expected[i].readable);
   }
 }
@@ -148,13 +150,19 @@ TEST(ListHistory, ACategoryCopyIsReadableWhenItUnsealsOrIsEmpty) {
   const std::string folder = inBak("\xB7\xD6\xC0\xE0\\work");
   files.files[folder + "\\Save_20240305_070801"] = seal(NOTES, KEY);
   files.files[folder + "\\Save_20240305_070802"] = "";  // empty notes are an empty file
+  // Line breaks as the files may hold them: CR LF one each, a CR or LF
+  // alone one each too, and a CR LF inside nothing else.
+  files.files[folder + "\\Save_20240305_070804"] = seal("\r\n\r\na\rb\nc\xB9\xA4\r\n", KEY);
   files.files[folder + "\\Save_20240305_070803"] = "12345678";
   const std::vector<HistoryEntry> entries = listHistory(files, folder, HistoryKind::CategoryFile, KEY);
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_FALSE(entries[0].readable);
-  EXPECT_TRUE(entries[1].readable);
-  EXPECT_EQ(entries[1].size, 0u);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_TRUE(entries[0].readable);
+  EXPECT_EQ(entries[0].characters, 2u + 5u + 1u + 1u);
+  EXPECT_FALSE(entries[1].readable);
   EXPECT_TRUE(entries[2].readable);
+  EXPECT_EQ(entries[2].characters, 0u);
+  EXPECT_TRUE(entries[3].readable);
+  EXPECT_EQ(entries[3].characters, 9u + 1u + 7u);
   EXPECT_EQ(listHistory(files, inBak("none"), HistoryKind::CategoryFile, KEY).size(), 0u);
 }
 

@@ -32,7 +32,6 @@ const std::string WORK_HISTORY = categoryHistoryFolder(BAK, WORK);
 const std::string UNREADABLE(texts::HISTORY_UNREADABLE);
 
 std::string line(const std::string& time, const std::string& what) { return time + "  " + what; }
-std::string sizeOf(const std::string& bytes) { return sizeText(bytes.size()); }
 std::string sealedRecord(const StoreRecord& record) { return seal(joinStoreRecord(record), KEY); }
 
 // Logged in with the reserved notes shown and one user category, 工作
@@ -54,11 +53,13 @@ const FakeHistoryView& openHistory(TestedMainWindow& w, std::function<void(Histo
   return w.dialogs.historyOpened.back();
 }
 
-TEST(SizeText, GroupsTheDigitsByThousands) {
+TEST(LengthText, GroupsTheDigitsByThousands) {
   const std::pair<std::uint64_t, std::string> cases[] = {
       {0, "0"}, {8, "8"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"},
   };
-  for (const auto& [bytes, digits] : cases) EXPECT_EQ(sizeText(bytes), digits + std::string(texts::HISTORY_BYTES));
+  for (const auto& [characters, digits] : cases) {
+    EXPECT_EQ(lengthText(characters), digits + " \xD7\xD6");  // 字
+  }
 }
 
 TEST(HistoryWindow, OpensFromTheMenuAndTheKeyOnlyOnceLoggedIn) {
@@ -100,8 +101,9 @@ TEST(HistoryWindow, ListsTheDefaultNotesSnapshotsNewestFirstAndPreviewsTheSelect
   });
 
   EXPECT_EQ(window.lines,
-            (Lines{line("2024-03-05 07:08:11", sizeOf(kept[2])), line("2024-03-05 07:08:10", sizeOf(kept[1])),
-                   line("2024-03-05 07:08:10", sizeOf(kept[0]))}));
+            (Lines{line("2024-03-05 07:08:11", lengthText(6)), line("2024-03-05 07:08:10", lengthText(5)),
+                   // QQ: 12345, a line break, 密码: abc
+                   line("2024-03-05 07:08:10", lengthText(9 + 1 + 7))}));
   EXPECT_EQ(previews, (std::vector<std::string>{"second", OLD_NOTES, "first"}));
   EXPECT_EQ(window.hint, texts::HISTORY_RESTORE_HINT);
   EXPECT_FALSE(window.closed);
@@ -119,7 +121,7 @@ TEST(HistoryWindow, RestoringAMainRecordTakesOnlyItsNotesAsOneUndoStepAndWritesN
 
   const FakeHistoryView& window = openHistory(w, [](HistorySession& s) { s.pressRestore(); });
 
-  EXPECT_EQ(window.lines, Lines{line("2023-01-01 00:00:00", sizeOf(oldRecord))});
+  EXPECT_EQ(window.lines, Lines{line("2023-01-01 00:00:00", lengthText(18))});
   EXPECT_TRUE(window.closed);
   EXPECT_EQ(w.view.editor, "notes of last year");
   EXPECT_EQ(w.view.undoSteps, 1);
@@ -161,7 +163,7 @@ TEST(HistoryWindow, UnreadableVersionsAreListedAsSuchAndNeverRestored) {
   });
 
   EXPECT_EQ(window.lines, (Lines{line("2024-03-05 07:08:03", UNREADABLE), line("2024-03-05 07:08:02", UNREADABLE),
-                                 line("2024-03-05 07:08:01", sizeOf(good))}));
+                                 line("2024-03-05 07:08:01", lengthText(10))}));
   ASSERT_EQ(seen.size(), 3u);
   for (const int i : {0, 1}) {
     EXPECT_EQ(seen[i].preview, "");
@@ -235,9 +237,9 @@ TEST(HistoryWindow, ACategoryListsItsOwnFolderAndItsRestoreGoesIntoItsFile) {
     s.pressRestore();
   });
 
-  EXPECT_EQ(window.lines, (Lines{line("2024-03-05 07:08:03", sizeOf(seal("work, third", KEY))),
-                                 line("2024-03-05 07:08:02", sizeText(0)),
-                                 line("2024-03-05 07:08:01", sizeOf(seal("work, first", KEY)))}));
+  EXPECT_EQ(window.lines, (Lines{line("2024-03-05 07:08:03", lengthText(11)),
+                                 line("2024-03-05 07:08:02", lengthText(0)),
+                                 line("2024-03-05 07:08:01", lengthText(11))}));
   EXPECT_EQ(previews, (std::vector<std::string>{"work, third", ""}));
   EXPECT_TRUE(window.closed);
   EXPECT_EQ(w.view.editor, "work, first");

@@ -1,7 +1,7 @@
 // Locking while the notebook runs: Ctrl+L and Windows locking the session
 // save the notes shown, empty and cover the window and open the login; the
-// right password brings back the same item. A failed save refuses Ctrl+L,
-// but an automatic lock holds the notes in memory until the next login.
+// right password brings back the same item. Notes the save could not keep
+// are held in memory, out of the window, until the next login.
 #include "lock.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ void scriptRelogin(TestedMainWindow& w, std::optional<std::string> password, Loc
   if (password) w.login.typed.push_back(password);
   w.login.afterWrongPassword = [&w, &seen] {
     seen = {w.view.caption,      w.view.editor,     w.view.editorEnabled,
-            w.view.coverVisible, w.view.coverPlace, w.app.onIdleTick(false, false, 60000)};
+            w.view.coverVisible, w.view.coverPlace, w.app.onIdleTick(false, 60000)};
   };
 }
 
@@ -99,7 +99,7 @@ TEST(Lock, SavesEmptiesAndCoversThenTheRightPasswordBringsBackTheSameItem) {
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(w.dialogs.savedNotices, 0);
     // Working again: the idle close counts, and leaving the item saves it.
-    EXPECT_TRUE(w.app.onIdleTick(false, false, 60000));
+    EXPECT_TRUE(w.app.onIdleTick(false, 60000));
     w.view.editor += "\r\nafter";
     ASSERT_TRUE(w.view.userSelects(1));
     EXPECT_EQ(workFileNotes(w), notes + "\r\nafter");
@@ -150,16 +150,16 @@ TEST(Lock, CancelAtTheLoginEndsTheProgramWithNothingMoreToSave) {
   }
 }
 
-TEST(Lock, RequestsWaitForABoxCloseAWindowFirstAndFindNothingToLockWhileLocked) {
+TEST(Lock, RequestsEndWhatIsOpenFirstExceptCtrlLInABoxAndFindNothingToLockWhileLocked) {
   const struct {
     bool automatic;
     OpenModal open;
     LockStep step;
   } cases[] = {
-      {true, OpenModal::Box, LockStep::WaitForAnswer},
-      {true, OpenModal::Window, LockStep::CloseWindow},
-      {false, OpenModal::Box, LockStep::Done},
-      {false, OpenModal::Window, LockStep::Done},
+      {true, OpenModal::Box, LockStep::CloseModal},
+      {true, OpenModal::Window, LockStep::CloseModal},
+      {false, OpenModal::Box, LockStep::Done},  // the box's keys: Ctrl+L does nothing
+      {false, OpenModal::Window, LockStep::CloseModal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "automatic " << c.automatic << ", open " << static_cast<int>(c.open));
@@ -186,80 +186,89 @@ TEST(Lock, RequestsWaitForABoxCloseAWindowFirstAndFindNothingToLockWhileLocked) 
   EXPECT_EQ(w.login.runs, 2);
 }
 
-TEST(Lock, CtrlLRefusesToLockWhenTheNotesCannotBeSaved) {
+// Whoever locks is walking away, however the lock came: notes the save
+// could not keep leave the window (none of it stays in the covered editor,
+// where other programs could read it) and come back at the login, with a box.
+TEST(Lock, NotesTheSaveCouldNotKeepAreHeldOutOfTheWindowAndPutBack) {
   const struct {
     const char* why;
     std::function<void(TestedMainWindow&)> spoil;
-    std::string_view told;
-  } cases[] = {
+  } spoils[] = {
       {"the write fails",
        [](TestedMainWindow& w) {
          w.files.failOn = ".dll";
          w.files.replaceFails = true;
-       },
-       texts::SAVE_FAILED},
-      {"a character with no GBK form", [](TestedMainWindow& w) { w.view.unholdable = true; },
-       texts::UNHOLDABLE_CONTENT},
+       }},
+      {"a character with no GBK form", [](TestedMainWindow& w) { w.view.unholdable = true; }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    TestedMainWindow w;
-    workInCategory(w);
-    const std::string notes = w.view.editor;
-    c.spoil(w);
+  for (const bool automatic : {false, true}) {
+    for (const auto& c : spoils) {
+      SCOPED_TRACE(::testing::Message() << (automatic ? "session lock, " : "Ctrl+L, ") << c.why);
+      TestedMainWindow w;
+      workInCategory(w);
+      const std::string notes = w.view.editor;
+      c.spoil(w);
+      const bool unholdable = w.view.unholdable;
+      LockedView seen;
+      bool unholdableSeen = true;
+      scriptRelogin(w, "s3cret", seen);
+      w.login.onOpen = [&w, &unholdableSeen] { unholdableSeen = w.view.unholdable; };
 
-    EXPECT_EQ(w.app.onLockRequest(false, OpenModal::None), LockStep::Done);
+      EXPECT_EQ(w.app.onLockRequest(automatic, OpenModal::None), LockStep::Done);
 
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(c.told)}));
-    EXPECT_EQ(workFileNotes(w), WORK_NOTES);
-    EXPECT_EQ(w.view.editor, notes);
-    EXPECT_TRUE(w.view.editorEnabled);
-    EXPECT_FALSE(w.view.coverVisible);
-    EXPECT_EQ(w.view.caption, texts::CAPTION_DEFAULT);
-    EXPECT_EQ(w.login.runs, 1);
+      EXPECT_EQ(seen.editor, "");
+      EXPECT_FALSE(unholdableSeen);
+      EXPECT_FALSE(seen.editorEnabled);
+      EXPECT_TRUE(seen.coverVisible);
+      EXPECT_EQ(seen.caption, texts::CAPTION_LOCKED);
+      EXPECT_EQ(workFileNotes(w), WORK_NOTES);
+      EXPECT_EQ(w.view.currentItem, WORK_ITEM);
+      EXPECT_EQ(w.view.editor, notes);
+      EXPECT_EQ(w.view.unholdable, unholdable);
+      EXPECT_TRUE(w.view.editorEnabled);
+      EXPECT_EQ(w.state.currentCategory, WORK);
+      EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(texts::LOCK_NOTES_NOT_SAVED)}));
+      // Given back, they are saved as usual once the disk (or the text) allows.
+      w.files.replaceFails = false;
+      w.view.unholdable = false;
+      w.app.onCommand(main_form::KEY_SAVE);
+      EXPECT_EQ(workFileNotes(w), notes);
+    }
   }
 }
 
-TEST(Lock, ASessionLockWhoseSaveFailedHoldsTheNotesOutOfTheWindowAndPutsThemBack) {
+// The notes are back in the editor when the box about them shows: from then
+// on the notebook is unlocked, and the end of a session saves them (or says
+// no, with the reason) as it would any notes shown.
+TEST(Lock, ALogOffWhileTheBoxAboutHeldNotesShowsSavesThemOrSaysNo) {
   TestedMainWindow w;
   workInCategory(w);
   const std::string notes = w.view.editor;
   w.files.failOn = ".dll";
   w.files.replaceFails = true;
-  LockedView seen;
-  scriptRelogin(w, "s3cret", seen);
+  w.login.typed = {std::string("s3cret")};
+  std::vector<bool> answers;
+  std::vector<std::optional<std::string>> reasons;
+  std::vector<std::string> shown;
+  w.dialogs.whileShown = [&](const Box&) {
+    answers.push_back(w.app.onQueryEndSession());
+    reasons.push_back(w.view.shutdownBlockReason);
+    shown.push_back(w.view.editor);
+    EXPECT_TRUE(w.view.visible);
+    w.app.onEndSession(false);  // the log-off was cancelled after all
+    w.files.replaceFails = false;
+    answers.push_back(w.app.onQueryEndSession());
+    reasons.push_back(w.view.shutdownBlockReason);
+  };
 
   EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
 
-  EXPECT_EQ(seen.editor, "");
-  EXPECT_TRUE(seen.coverVisible);
-  EXPECT_EQ(seen.caption, texts::CAPTION_LOCKED);
-  EXPECT_EQ(workFileNotes(w), WORK_NOTES);
-  EXPECT_EQ(w.view.currentItem, WORK_ITEM);
-  EXPECT_EQ(w.view.editor, notes);
-  EXPECT_EQ(w.state.currentCategory, WORK);
   EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(texts::LOCK_NOTES_NOT_SAVED)}));
-  // Given back, they are saved as usual once the disk takes them.
-  w.files.replaceFails = false;
-  w.app.onCommand(main_form::KEY_SAVE);
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(reasons, (std::vector<std::optional<std::string>>{std::string(texts::NOTES_NOT_SAVED), std::nullopt}));
+  EXPECT_EQ(shown, (std::vector<std::string>{notes}));
   EXPECT_EQ(workFileNotes(w), notes);
-}
-
-TEST(Lock, NotesGbkCannotHoldStayInTheCoveredEditorUntilTheLogin) {
-  TestedMainWindow w;
-  workInCategory(w);
-  const std::string notes = w.view.editor;
-  w.view.unholdable = true;
-  LockedView seen;
-  scriptRelogin(w, "s3cret", seen);
-
-  EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
-
-  EXPECT_FALSE(seen.editorEnabled);
-  EXPECT_TRUE(seen.coverVisible);
-  EXPECT_TRUE(w.view.unholdable);
-  EXPECT_EQ(w.view.editor, notes);
-  EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(texts::LOCK_NOTES_NOT_SAVED)}));
+  EXPECT_FALSE(w.view.visible);  // hidden for the end of the session
 }
 
 TEST(Lock, CancelWhileNotesAreHeldAsksFirstAndNoOpensTheLoginAgain) {

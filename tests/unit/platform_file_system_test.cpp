@@ -62,6 +62,9 @@ TEST_F(PlatformFileSystemTest, MoveNeverReplacesAndReportsWhatHappened) {
   EXPECT_EQ(files->moveFile(path("inc\\a.dll"), path("inc\\c.dll")), MoveStatus::Moved);
   EXPECT_EQ(files->readFile(path("inc\\c.dll")).bytes, "A");
   EXPECT_EQ(files->moveFile(path("inc\\a.dll"), path("inc\\d.dll")), MoveStatus::SourceMissing);
+  // A missing target folder is a failure, not a missing file: the file stays.
+  EXPECT_EQ(files->moveFile(path("inc\\c.dll"), path("bak\\none\\c.dll")), MoveStatus::Failed);
+  EXPECT_EQ(files->readFile(path("inc\\c.dll")).bytes, "A");
 }
 
 TEST_F(PlatformFileSystemTest, ReplacingAFolderFailsAndKeepsIt) {

@@ -5,8 +5,11 @@
 
 #include <functional>
 
+#include "fake_dialogs.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "history.h"
+#include "settings_window.h"
 #include "snapshots.h"
 #include "texts.h"
 
@@ -182,6 +185,121 @@ TEST(SaveCommand, FailedWriteIsReportedAndTheOldFileStaysByteForByte) {
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{std::string(texts::SAVE_FAILED), std::string(texts::NOTICE_CAPTION),
                                                   BoxKind::Information}}));
     EXPECT_EQ(w.dialogs.savedNotices, 0);
+  }
+}
+
+const Box COPY_MISSED_BOX{std::string(texts::SAVED_WITHOUT_COPY), std::string(texts::NOTICE_CAPTION),
+                          BoxKind::Information};
+
+// Every file below `folder`, at any depth.
+std::size_t filesBelow(MemoryFileSystem& files, const std::string& folder) {
+  std::size_t count = 0;
+  for (const auto& [path, bytes] : files.files) count += path.starts_with(folder + "\\") ? 1 : 0;
+  return count;
+}
+
+TEST(SaveCommand, ASaveThatCannotKeepTheEarlierVersionSaysSo) {
+  const struct {
+    const char* why;
+    int item;
+    std::string target;
+    std::function<void(MemoryFileSystem&)> inject;
+  } cases[] = {
+      {"bak cannot be written", 0, DATA, [](MemoryFileSystem& f) { f.unmakeable.insert(BAK); }},
+      {"a folder stands at the snapshot's temporary name", 1, DATA,
+       [](MemoryFileSystem& f) { f.folders.insert(BAK + "\\Save_" + std::string(TEMPORARY_SUFFIX)); }},
+      {"the category's history folder cannot be made", 2, WORK_FILE,
+       [](MemoryFileSystem& f) { f.unmakeable.insert(categoryHistoryFolder(BAK, WORK)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestedMainWindow w;
+    startWorking(w);
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "old work notes", KEY));
+    w.view.currentItem = c.item;
+    c.inject(w.files);
+
+    // The save goes ahead: what was just typed matters most. The box comes
+    // the first time only; the status bar says it each time.
+    for (const std::string notes : {"first", "second"}) {
+      w.view.editor = notes;
+      w.view.statusBar.clear();
+      w.app.onCommand(main_form::TOOL_SAVE);
+      EXPECT_EQ(c.item == 2 ? readCategoryFile(w.files, INC, WORK, KEY) : w.storedRecord().at(0), notes);
+      EXPECT_EQ(w.view.statusBar, texts::SAVED_WITHOUT_COPY);
+    }
+    EXPECT_EQ(filesBelow(w.files, BAK), 0u);
+    EXPECT_EQ(w.dialogs.boxes, std::vector<Box>{COPY_MISSED_BOX});
+    EXPECT_EQ(w.dialogs.savedNotices, 1);  // the second save; the box said the first was saved
+  }
+}
+
+TEST(SaveCommand, ANameWithNoHistoryFolderSaysSoOnlyOnceAVersionIsLost) {
+  TestedMainWindow w;
+  w.storeRecord({OLD_NOTES, YES, NO, "My vault", "s3cret"});
+  w.registerCategories({"x."});  // hand-edited: "x" would share its history folder
+  w.startAndLogIn("s3cret");
+  ASSERT_TRUE(w.view.userSelects(2));
+
+  w.view.editor = "first";
+  w.app.onCommand(main_form::TOOL_SAVE);  // nothing was there to keep
+  EXPECT_EQ(w.dialogs.savedNotices, 1);
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+
+  w.view.editor = "second";
+  w.app.onCommand(main_form::TOOL_SAVE);  // "first" is kept nowhere now
+  EXPECT_EQ(readCategoryFile(w.files, INC, "x.", KEY), "second");
+  EXPECT_EQ(w.dialogs.boxes, std::vector<Box>{COPY_MISSED_BOX});
+}
+
+TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
+  const struct {
+    const char* road;
+    bool userWatches;
+    std::function<void(TestedMainWindow&)> save;
+  } cases[] = {
+      {"switching away", true, [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(0)); }},
+      {"closing", true, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onClose()); }},
+      {"the settings", true,
+       [](TestedMainWindow& w) {
+         w.dialogs.settingsUser.push_back([](SettingsSession& user) {
+           user.window.typePasswords("s3cret", "s3cret");
+           user.clickSave();
+         });
+         w.app.onCommand(main_form::TOOL_SETTINGS);
+         EXPECT_TRUE(w.dialogs.timedNotices.empty());  // the box said it was saved
+       }},
+      {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
+      {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(true, OpenModal::None); }},
+      {"the idle close", false,
+       [](TestedMainWindow& w) {
+         w.state.idleCloseFlag = YES;
+         bool due = false;
+         for (int i = 0; i < 30; ++i) due = w.app.onIdleTick(false, 1000);
+         ASSERT_TRUE(due);
+         EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    TestedMainWindow w;
+    startWorking(w);
+    w.view.currentItem = 2;
+    ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, "old work notes", KEY));
+    w.state.currentCategory = WORK;
+    if (std::string(c.road) == "the settings") {
+      w.view.currentItem = 0;  // the settings save the reserved notes with dat.dll
+      w.state.currentCategory = std::string();
+    }
+    w.view.editor = "typed";
+    w.files.unmakeable.insert(BAK);
+    w.login.typed = {"s3cret"};  // the lock asks again
+
+    c.save(w);
+
+    EXPECT_EQ(w.view.statusBar, texts::SAVED_WITHOUT_COPY);
+    EXPECT_EQ(w.dialogs.boxes, c.userWatches ? std::vector<Box>{COPY_MISSED_BOX} : std::vector<Box>{});
+    EXPECT_EQ(w.state.copyMissedTold, c.userWatches);
   }
 }
 

@@ -53,5 +53,31 @@ TEST(CutToText, CutsInPlaceBeforeTheFirstZeroByte) {
   }
 }
 
+// 工作 is B9A4 D7F7: two characters of two bytes each.
+TEST(Characters, ATwoByteCharacterIsOneAndIsNeverCutInHalf) {
+  const struct {
+    std::string text;
+    std::size_t count;   // characterCount
+    std::size_t first2;  // bytes of firstCharacters(text, 2)
+  } cases[] = {
+      {"", 0, 0},
+      {"abc", 3, 2},
+      {"\xB9\xA4\xD7\xF7", 2, 4},
+      {"a\xB9\xA4z", 3, 3},
+      {"\xB9\xA4\x61\xD7\xF7", 3, 3},  // 工a作
+      {"\xB9\x61\r\n", 3, 3},          // 0xB9 and "a" form one character, as Windows reads them
+      {"\x80\xB9\xA4z", 3, 3},         // 0x80 is a character of its own (the euro sign)
+      {"ab\xB9", 3, 2},                // a lead byte alone at the end counts one
+      {"a\xB9", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(characterCount(c.text), c.count);
+    EXPECT_EQ(firstCharacters(c.text, 2), c.text.substr(0, c.first2));
+  }
+  EXPECT_EQ(firstCharacters("\xB9\xA4\xD7\xF7", 0), "");
+  EXPECT_EQ(firstCharacters("\xB9\xA4\xD7\xF7", 9), "\xB9\xA4\xD7\xF7");
+}
+
 }  // namespace
 }  // namespace chengyu

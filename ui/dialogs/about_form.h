@@ -1,4 +1,5 @@
-// The about window's form: one multi-line box that holds the about text. The
+// The about window's form: one multi-line box that holds the about text, with
+// a vertical scroll bar, since the text is longer than the box is high. The
 // box takes input like any other, but every opening starts from the fixed
 // text again.
 #pragma once
@@ -18,7 +19,7 @@ enum Id : int { TEXT = 1401 };  // 编辑框1
 
 inline constexpr std::array CONTROLS{
     ControlSpec{TEXT, "编辑框1", ControlKind::MultiLineEdit, 6, 9, 554, 463, texts::ABOUT_TEXT,
-                {texts::FONT_SONG, 12, false}},
+                {texts::FONT_SONG, 12, false}, SCROLLS},
 };
 
 inline constexpr FormSpec FORM{texts::ABOUT_CAPTION, 572, 508, Frame::Fixed, CONTROLS};

@@ -9,7 +9,7 @@
 namespace chengyu {
 namespace {
 
-// Between the time and the size in a line of the list.
+// Between the time and the length in a line of the list.
 constexpr std::string_view COLUMN_GAP = "  ";
 
 class HistoryHandlers final : public HistoryEvents {
@@ -94,18 +94,18 @@ class HistoryHandlers final : public HistoryEvents {
 
 }  // namespace
 
-std::string sizeText(std::uint64_t bytes) {
-  const std::string digits = std::to_string(bytes);
+std::string lengthText(std::uint64_t characters) {
+  const std::string digits = std::to_string(characters);
   std::string grouped;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
     grouped += digits[i];
   }
-  return grouped + std::string(texts::HISTORY_BYTES);
+  return grouped + std::string(texts::HISTORY_CHARACTERS);
 }
 
 std::string versionLine(const HistoryEntry& entry) {
-  const std::string what = entry.readable ? sizeText(entry.size) : std::string(texts::HISTORY_UNREADABLE);
+  const std::string what = entry.readable ? lengthText(entry.characters) : std::string(texts::HISTORY_UNREADABLE);
   return entry.timeText + std::string(COLUMN_GAP) + what;
 }
 

@@ -57,11 +57,11 @@ class HistoryEvents {
   virtual void onCopy(HistoryView& view) = 0;
 };
 
-// A size as the list shows it: the bytes with a comma every three digits
-// and " 字节" after them, "1,234 字节".
-std::string sizeText(std::uint64_t bytes);
+// The notes' length as the list shows it: the characters with a comma every
+// three digits and " 字" after them, "1,234 字".
+std::string lengthText(std::uint64_t characters);
 
-// One line of the list: the time, then the size or "无法读取".
+// One line of the list: the time, then the notes' length or "无法读取".
 std::string versionLine(const HistoryEntry& entry);
 
 // Where the versions of the notes of the tree item `name` lie, and how they

@@ -72,6 +72,7 @@ void takeOver(AppState& state, const StoreRecord& record, bool takesNotes) {
 std::string_view noticeFor(SettingsSave outcome) {
   switch (outcome) {
     case SettingsSave::Saved:
+    case SettingsSave::SavedWithoutCopy:
       return texts::SETTINGS_SAVED;
     case SettingsSave::UnholdableContent:
       return texts::UNHOLDABLE_CONTENT;
@@ -122,10 +123,11 @@ SettingsSave saveSettings(MainContext& ctx, SettingsView& view) {
   if (const SettingsSave refused = composeRecord(ctx, view, takesNotes, record); refused != SettingsSave::Saved) {
     return refused;
   }
-  switch (replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record)) {
+  const RecordReplace replaced = replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record);
+  switch (replaced.write) {
     case RecordWrite::Written:
       takeOver(ctx.state, record, takesNotes);
-      return SettingsSave::Saved;
+      return replaced.snapshotMissed ? SettingsSave::SavedWithoutCopy : SettingsSave::Saved;
     case RecordWrite::Unholdable:
       return SettingsSave::UnholdableSettings;  // composeRecord has ruled it out
     case RecordWrite::Failed:
@@ -140,8 +142,11 @@ void applySettings(MainContext& ctx, SettingsView& view) {
     return;
   }
   const SettingsSave outcome = saveSettings(ctx, view);
+  const bool saved = outcome == SettingsSave::Saved || outcome == SettingsSave::SavedWithoutCopy;
   // The reserved notes shown went into dat.dll with the settings: no longer at risk.
-  if (outcome == SettingsSave::Saved && editorShowsReservedNotes(ctx.state)) ctx.view.clearShutdownBlockReason();
+  if (saved && editorShowsReservedNotes(ctx.state)) ctx.view.clearShutdownBlockReason();
+  // The box about a missed copy says it was saved: no notice after it.
+  if (outcome == SettingsSave::SavedWithoutCopy && tellCopyMissed(ctx, SaveWatcher::User)) return;
   ctx.dialogs.showTimedNotice(noticeFor(outcome));
 }
 

@@ -51,6 +51,7 @@ void fillSettings(const AppState& state, SettingsView& view);
 
 enum class SettingsSave {
   Saved,
+  SavedWithoutCopy,    // written, but the record it replaced is kept nowhere
   UnholdableContent,   // the reserved notes cannot be kept: nothing written
   UnholdableSettings,  // the title or the new password cannot be kept: nothing written
   Failed,              // dat.dll could not be replaced: the old one and AppState are intact

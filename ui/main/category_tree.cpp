@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "box_text.h"
 #include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
@@ -17,12 +18,6 @@ namespace {
 // Windows file names hold at most 259 UTF-16 units in a path; every GBK
 // character is one unit.
 constexpr std::size_t MAX_PATH_UNITS = 259;
-
-std::size_t characterCount(std::string_view gbk) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < gbk.size(); at += startsCodePage936Pair(gbk[at]) ? 2 : 1) ++count;
-  return count;
-}
 
 // The registry's own characters, which its lines cannot hold in a name.
 bool hasRegistryCharacter(std::string_view name) {
@@ -98,7 +93,7 @@ bool categoryExists(MainContext& ctx, std::string_view text) { return treeNames(
 void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
   const std::string_view what =
       why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + std::string(name) + std::string(what));
+  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + nameInBox(name) + std::string(what));
 }
 
 void showCategory(MainContext& ctx, std::string_view name) {
@@ -137,6 +132,9 @@ bool leaveCategory(MainContext& ctx, int newIndex) {
     case SaveOutcome::Unholdable:
       tell(ctx, texts::UNHOLDABLE_CONTENT);
       return false;
+    case SaveOutcome::SavedWithoutCopy:
+      (void)tellCopyMissed(ctx, SaveWatcher::User);
+      return true;
     case SaveOutcome::Saved:
     case SaveOutcome::EmptyNotSaved:
     case SaveOutcome::ReadOnly:
@@ -253,24 +251,49 @@ void renameCategory(MainContext& ctx) {
 
 namespace {
 
-// The file of a category being deleted goes into its history folder (which
-// stays, so that the category can be brought back, as the question
-// promised), or, when it could not be read or its name has no history
-// folder, into the backup folder as Damaged_<stamp>, since nothing else
-// holds what it may still hold. Either way a file that cannot be kept is not
-// deleted. A listed name that is no file of its own has no file to touch,
-// and a file another item still uses stays, with its history.
-bool removeCategoryFile(MainContext& ctx, int item, std::string_view name) {
-  if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return true;
-  const std::string inc = incFolderOf(ctx.state);
-  if (hasHistoryFolder(name) &&
-      loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey).state != CategoryFileState::Damaged) {
-    return moveIntoCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(),
-                                   name) != HistoryCopy::NotKept;
+// What deleting a category does with its file, decided once: the question
+// says it and the delete follows it.
+enum class FileOnDelete {
+  IntoHistory,  // into its history folder, which stays: adding the name
+                // again brings the notes back
+  IntoBackup,   // into the backup folder as Damaged_<stamp>: a file that
+                // could not be read, or a name with no history folder, is
+                // kept there, since nothing else holds what it may still hold
+  LeftAlone,    // no file to touch: a listed name that is no file of its
+                // own, a file another item still uses, or no file at all
+};
+
+FileOnDelete fileOnDelete(MainContext& ctx, int item, std::string_view name) {
+  if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return FileOnDelete::LeftAlone;
+  const CategoryFileState file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey).state;
+  if (file == CategoryFileState::Missing) return FileOnDelete::LeftAlone;
+  if (file == CategoryFileState::Read && hasHistoryFolder(name)) return FileOnDelete::IntoHistory;
+  return FileOnDelete::IntoBackup;
+}
+
+std::string deleteQuestion(std::string_view name, FileOnDelete fate) {
+  std::string_view after = texts::DELETE_QUESTION_PLAIN_AFTER;
+  if (fate == FileOnDelete::IntoHistory) after = texts::DELETE_QUESTION_AFTER;
+  if (fate == FileOnDelete::IntoBackup) after = texts::DELETE_QUESTION_DAMAGED_AFTER;
+  return std::string(texts::DELETE_QUESTION_BEFORE) + nameInBox(name) + std::string(after);
+}
+
+// Takes the file where `fate` says. A file that cannot be kept there is not
+// deleted (false): the delete fails as a whole.
+bool removeCategoryFile(MainContext& ctx, std::string_view name, FileOnDelete fate) {
+  const std::string path = categoryFilePath(incFolderOf(ctx.state), name);
+  switch (fate) {
+    case FileOnDelete::IntoHistory:
+      return moveIntoCategoryHistory(ctx.files, ctx.clock, path, ctx.state.backupDir.str(), name) !=
+             HistoryCopy::NotKept;
+    case FileOnDelete::IntoBackup: {
+      const MoveStatus kept = moveIntoBackup(ctx.files, ctx.clock, path, ctx.state.backupDir.str(), DAMAGED_PREFIX);
+      return kept == MoveStatus::Moved || kept == MoveStatus::SourceMissing;
+    }
+    case FileOnDelete::LeftAlone:
+      break;
   }
-  const MoveStatus kept =
-      moveIntoBackup(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), DAMAGED_PREFIX);
-  return kept == MoveStatus::Moved || kept == MoveStatus::SourceMissing;
+  return true;
 }
 
 }  // namespace
@@ -279,12 +302,16 @@ void deleteCategory(MainContext& ctx) {
   const int item = ctx.view.treeCurrentItem();
   const std::string name = ctx.view.treeItemText(item);
   if (isReservedCategory(name)) return tell(ctx, texts::DEFAULT_NOT_DELETED);
-  const std::string question =
-      std::string(texts::DELETE_QUESTION_BEFORE) + name + std::string(texts::DELETE_QUESTION_AFTER);
-  if (ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) return;
+  const FileOnDelete fate = fileOnDelete(ctx, item, name);
+  if (ctx.dialogs.messageBox(deleteQuestion(name, fate), texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) {
+    return;
+  }
+  // The file may have come or gone while the question was open: the delete
+  // does only what the question said, or nothing.
+  if (fileOnDelete(ctx, item, name) != fate) return tell(ctx, texts::SAVE_FAILED);
   const ReadResult registry = registryNow(ctx);
   if (!unregisterCategory(ctx.state, ctx.files, name)) return tell(ctx, texts::SAVE_FAILED);
-  if (!removeCategoryFile(ctx, item, name)) {
+  if (!removeCategoryFile(ctx, name, fate)) {
     putRegistryBack(ctx, registry);
     return tell(ctx, texts::SAVE_FAILED);
   }

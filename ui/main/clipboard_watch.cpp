@@ -25,19 +25,18 @@ bool ClipboardWatch::copyText(MainContext& ctx, Clipboard& clipboard, std::u16st
     return false;
   }
   ours_ = sequence;
-  elapsedMs_ = 0;
+  dueMs_ = ctx.clock.monotonicMs() + CLEAR_AFTER_MS;
   ctx.view.setStatusText(texts::CLIPBOARD_COPIED);
   ctx.view.startClipboardTicks(TICK_MS);
   return true;
 }
 
-void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, int elapsedMs) {
+void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, Clock& clock) {
   if (!ours_ || clipboard.sequenceNumber() != *ours_) {
     endCount(view);
     return;
   }
-  elapsedMs_ += elapsedMs;
-  if (elapsedMs_ < CLEAR_AFTER_MS) return;
+  if (clock.monotonicMs() < dueMs_) return;
   if (clipboard.emptyIfStill(*ours_) != ClipboardClear::Busy) endCount(view);
 }
 
@@ -49,14 +48,15 @@ void ClipboardWatch::forget(MainView& view, Clipboard& clipboard) {
   }
   // Held open by another program: tried again at the next tick, for as long
   // as the window lives.
-  elapsedMs_ = CLEAR_AFTER_MS;
+  dueMs_ = 0;
 }
 
 void ClipboardWatch::endCount(MainView& view) {
   ours_.reset();
-  elapsedMs_ = 0;
+  dueMs_ = 0;
   view.stopClipboardTicks();
-  view.setStatusText("");
+  // Only its own words: what a save said since then stays.
+  if (view.statusText() == texts::CLIPBOARD_COPIED) view.setStatusText("");
 }
 
 }  // namespace chengyu

@@ -1,7 +1,10 @@
 // Copy and cut from the notes editor through a clipboard that forgets: the
 // copied text is marked to stay out of Windows' clipboard history and cloud
 // clipboard, and 30 seconds later the clipboard is emptied if it still holds
-// what was copied. The status bar says so while the count runs. Something
+// what was copied. The 30 seconds are measured from the copy by the clock's
+// monotonic count, not by adding up the window's ticks, which come late or
+// not at all while the window is busy: the ticks only look whether the time
+// has come. The status bar says so while the count runs. Something
 // another program copied meanwhile is never touched: the count then ends
 // (at the next tick) and the status bar is emptied.
 #pragma once
@@ -10,6 +13,7 @@
 #include <optional>
 
 #include "clipboard.h"
+#include "clock.h"
 #include "main_context.h"
 
 namespace chengyu {
@@ -31,10 +35,10 @@ class ClipboardWatch {
   // clipboard is told to the user.
   bool copyText(MainContext& ctx, Clipboard& clipboard, std::u16string& text);
 
-  // A tick of the window's clipboard timer, `elapsedMs` after the last one
-  // (or after the copy). A clipboard held open by another program at the
-  // end of the count is tried again at the next tick.
-  void tick(MainView& view, Clipboard& clipboard, int elapsedMs);
+  // A tick of the window's clipboard timer, whenever it comes: the
+  // clipboard is emptied once `clock` shows 30 s since the copy. A clipboard
+  // held open by another program then is tried again at the next tick.
+  void tick(MainView& view, Clipboard& clipboard, Clock& clock);
 
   // Lock and exit: the clipboard is emptied now if it still holds our copy,
   // and the count ends; one held open by another program is tried again at
@@ -45,7 +49,7 @@ class ClipboardWatch {
   void endCount(MainView& view);
 
   std::optional<std::uint32_t> ours_;  // the clipboard's sequence number after our copy
-  int elapsedMs_ = 0;
+  std::uint64_t dueMs_ = 0;            // the clock's monotonic count at which it is emptied
 };
 
 }  // namespace chengyu

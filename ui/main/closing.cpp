@@ -19,9 +19,21 @@ bool passwordBoxHoldsPassword(MainContext& ctx) {
   return same;
 }
 
+// The end of a close whose notes are safe.
+void leaveAfterSave(MainContext& ctx, SaveOutcome outcome, SaveWatcher watcher) {
+  ctx.view.setWindowVisible(false);
+  // The box about a missed copy says it was saved: no notice after it.
+  const bool toldMissedCopy = outcome == SaveOutcome::SavedWithoutCopy && tellCopyMissed(ctx, watcher);
+  if ((outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutCopy) && !toldMissedCopy) {
+    ctx.dialogs.showSavedNotice();
+  }
+  // Only now: the notice's loop may still hand a log-off query the notes to save.
+  ctx.view.wipeControls();
+}
+
 }  // namespace
 
-bool closeMainWindow(MainContext& ctx) {
+bool closeMainWindow(MainContext& ctx, SaveWatcher watcher) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
   switch (outcome) {
     case SaveOutcome::Failed:
@@ -37,18 +49,24 @@ bool closeMainWindow(MainContext& ctx) {
       }
       break;
     case SaveOutcome::Saved:
+    case SaveOutcome::SavedWithoutCopy:
     case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
       break;
   }
-  ctx.view.setWindowVisible(false);
-  if (outcome == SaveOutcome::Saved) ctx.dialogs.showSavedNotice();
-  // Only now: the notice's loop may still hand a log-off query the notes to save.
-  ctx.view.wipeControls();
+  leaveAfterSave(ctx, outcome, watcher);
   return true;
 }
 
+SaveOutcome closeWhenIdle(MainContext& ctx) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (notesKept(outcome)) leaveAfterSave(ctx, outcome, SaveWatcher::Nobody);
+  return outcome;
+}
+
 bool saveForEndOfSession(MainContext& ctx) {
-  if (!notesKept(saveCurrentCategory(ctx))) {
+  const SaveOutcome outcome = saveCurrentCategory(ctx);
+  if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
+  if (!notesKept(outcome)) {
     ctx.view.setWindowVisible(true);
     ctx.view.setShutdownBlockReason(texts::NOTES_NOT_SAVED);
     return false;
@@ -64,11 +82,7 @@ void wipeForEndOfSession(MainContext& ctx) {
 }
 
 void releaseAppState(AppState& state) {
-  for (SecretText* text :
-       {&state.configPath, &state.dataPath, &state.backupDir, &state.storeKey, &state.password, &state.title,
-        &state.currentCategory, &state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.enteredPassword}) {
-    text->release();
-  }
+  for (SecretText AppState::*text : APP_STATE_TEXTS) (state.*text).release();
 }
 
 }  // namespace chengyu

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main_context.h"
+#include "save_command.h"
 
 namespace chengyu {
 
@@ -12,8 +13,16 @@ namespace chengyu {
 // save that failed, or notes the file cannot keep, ask whether to quit
 // anyway; No keeps the window open with the notes in it (returns false).
 // Otherwise the window is hidden, the notice shows if something was saved,
-// the controls are wiped, and true says the window may go.
-bool closeMainWindow(MainContext& ctx);
+// the controls are wiped, and true says the window may go. A save that could
+// not keep the version it replaced is told as `watcher` decides.
+bool closeMainWindow(MainContext& ctx, SaveWatcher watcher);
+
+// The idle close, which nobody watches: the notes shown are saved without a
+// box. Kept (or nothing to keep): the window is hidden, the notice shows if
+// something was saved, the controls are wiped, and the window may go.
+// Otherwise nothing more is done: the caller locks instead, holding the
+// notes. Returns what the save did.
+SaveOutcome closeWhenIdle(MainContext& ctx);
 
 // Windows asks whether the session may end while the notebook is open. The
 // notes shown are saved without a box or notice. Kept (or nothing to keep):
@@ -26,8 +35,8 @@ bool saveForEndOfSession(MainContext& ctx);
 // are wiped before the process goes.
 void wipeForEndOfSession(MainContext& ctx);
 
-// The exit routine: overwrites every text of AppState with zeros and
-// releases it, in declared order.
+// The exit routine: overwrites every text of AppState (APP_STATE_TEXTS) with
+// zeros and releases it.
 void releaseAppState(AppState& state);
 
 }  // namespace chengyu

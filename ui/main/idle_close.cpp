@@ -2,13 +2,13 @@
 
 namespace chengyu {
 
-bool IdleWatch::tick(bool inForeground, bool modalOpen, int elapsedMs) {
+bool IdleWatch::tick(bool inForeground, int elapsedMs) {
   if (inForeground) {
     idleMs_ = 0;
-  } else if (!modalOpen && idleMs_ < LIMIT_MS) {
+  } else if (idleMs_ < LIMIT_MS) {
     idleMs_ += elapsedMs;
   }
-  return !modalOpen && idleMs_ >= LIMIT_MS;
+  return idleMs_ >= LIMIT_MS;
 }
 
 }  // namespace chengyu

@@ -2,7 +2,6 @@
 
 #include "category_tree.h"
 #include "closing.h"
-#include "save_command.h"
 #include "startup.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -10,10 +9,6 @@
 
 namespace chengyu {
 namespace {
-
-void tell(MainContext& ctx, std::string_view text) {
-  ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
-}
 
 bool quitAnyway(MainContext& ctx) {
   return ctx.dialogs.messageBox(texts::SAVE_FAILED_QUIT, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
@@ -32,30 +27,25 @@ bool checkRelogin(MainContext& ctx, LoginView& login) {
 
 LockRoute routeLockRequest(LockTrigger trigger, OpenModal open) {
   if (open == OpenModal::None) return LockRoute::Now;
-  if (trigger == LockTrigger::Key) return LockRoute::Drop;
-  return open == OpenModal::Box ? LockRoute::WaitForAnswer : LockRoute::CloseWindow;
+  if (trigger == LockTrigger::Key && open == OpenModal::Box) return LockRoute::Drop;
+  return LockRoute::CloseModal;
 }
 
-bool NotebookLock::cover(MainContext& ctx, LockTrigger trigger) {
-  const SaveOutcome outcome = saveCurrentCategory(ctx);
-  if (notesKept(outcome)) {
+void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
+  if (saved == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
+  if (notesKept(saved)) {
     ctx.view.clearShutdownBlockReason();
-  } else if (trigger == LockTrigger::Key) {
-    tell(ctx, outcome == SaveOutcome::Unholdable ? texts::UNHOLDABLE_CONTENT : texts::SAVE_FAILED);
-    return false;
-  } else if (std::optional<std::string> notes = ctx.view.editorText()) {
-    notes_ = std::move(*notes);
-    wipe(*notes);  // short notes stay in the moved-from string's own buffer
-    held_ = Held::Notes;
   } else {
-    held_ = Held::InEditor;
+    std::u16string notes = ctx.view.editorWideText();
+    notes_.take(notes);
+    held_ = true;
   }
-  if (held_ != Held::InEditor) ctx.view.wipeControls();
+  putBack_ = false;
+  ctx.view.wipeControls();
   ctx.view.setEditorEnabled(false);
   ctx.view.placeCover(0, 0, ctx.view.clientWidth(), ctx.view.clientHeight());
   ctx.view.setCoverVisible(true);
   ctx.view.setCaption(texts::CAPTION_LOCKED);
-  return true;
 }
 
 LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {
@@ -66,36 +56,41 @@ LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {
       return LockStep::EndProgram;
     }
   }
-  // Back to work before any box about the notes shows.
   showWorkingCaption(ctx);
   bringBackNotes(ctx);
   return LockStep::Done;
 }
 
 void NotebookLock::bringBackNotes(MainContext& ctx) {
-  if (held_ == Held::Nothing) {
+  if (!held_) {
     switchCategory(ctx);
     return;
   }
   // The item is still the tree's current one: nothing could select another
   // while the window was locked.
   ctx.state.currentCategory = ctx.view.treeItemText(ctx.view.treeCurrentItem());
-  if (held_ == Held::Notes) ctx.view.setEditorText(notes_);
+  ctx.view.setEditorWideText(notes_.str());
   forget();
-  tell(ctx, texts::LOCK_NOTES_NOT_SAVED);
+  putBack_ = true;
+}
+
+void NotebookLock::tellIfNotesWereHeld(MainContext& ctx) {
+  if (!putBack_) return;
+  putBack_ = false;
+  ctx.dialogs.messageBox(texts::LOCK_NOTES_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);
 }
 
 bool NotebookLock::saveHeldForEndOfSession(MainContext& ctx) {
-  if (held_ == Held::Notes) ctx.view.setEditorText(notes_);
+  ctx.view.setEditorWideText(notes_.str());
   const bool kept = saveForEndOfSession(ctx);
-  if (held_ == Held::Notes) ctx.view.wipeControls();
+  ctx.view.wipeControls();
   if (kept) forget();
   return kept;
 }
 
 void NotebookLock::forget() {
   notes_.release();
-  held_ = Held::Nothing;
+  held_ = false;
 }
 
 }  // namespace chengyu

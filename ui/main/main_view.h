@@ -58,6 +58,11 @@ class MainView {
   // breaks, or nullopt when a character in it has no GBK form.
   virtual std::optional<std::string> editorText() = 0;
   virtual void setEditorText(std::string_view text) = 0;
+  // The same text as UTF-16, whatever characters it holds: for notes kept
+  // in memory only, which may hold characters GBK cannot. The caller wipes
+  // what it reads.
+  virtual std::u16string editorWideText() = 0;
+  virtual void setEditorWideText(std::u16string_view text) = 0;
   virtual void setEditorEnabled(bool enabled) = 0;
   // Read-only: the text shows and can be selected and copied, not changed.
   virtual void setEditorReadOnly(bool readOnly) = 0;
@@ -101,6 +106,7 @@ class MainView {
   virtual std::u16string editorSelection() = 0;
   // The status bar 状态条1; the empty text empties it.
   virtual void setStatusText(std::string_view text) = 0;
+  virtual std::string statusText() = 0;
   // MainEvents::onClipboardTick every `everyMs` from now on, until stopped;
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;
@@ -130,9 +136,13 @@ class MainEvents {
   // The tree's selection has moved, whatever moved it.
   virtual void onTreeSelectionChanged() = 0;
   // A tick of the idle clock, every `elapsedMs`: whether one of the
-  // program's windows is the foreground window, and whether a box or modal
-  // window of ours is open. True asks the window to close.
-  virtual bool onIdleTick(bool inForeground, bool modalOpen, int elapsedMs) = 0;
+  // program's windows is the foreground window. True asks for the idle
+  // close, which the window then delivers as onIdleClose.
+  virtual bool onIdleTick(bool inForeground, int elapsedMs) = 0;
+  // The idle close, delivered as a lock request is: from whatever message
+  // loop runs, with `open` the innermost box or window of ours. Says what
+  // the window does next (EndProgram: the window goes).
+  virtual LockStep onIdleClose(OpenModal open) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
   // Windows asks whether the session may end (log-off, shutdown, or the
@@ -143,9 +153,9 @@ class MainEvents {
   // true the window ends the process as soon as this returns.
   virtual void onEndSession(bool ending) = 0;
 
-  // The clipboard that forgets: a tick started by startClipboardTicks,
-  // `elapsedMs` after the last one.
-  virtual void onClipboardTick(int elapsedMs) = 0;
+  // The clipboard that forgets: a tick started by startClipboardTicks. A
+  // busy window gets its ticks late, and several due meanwhile as one.
+  virtual void onClipboardTick() = 0;
 
   // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
   // the session (true), delivered from whatever message loop runs, with

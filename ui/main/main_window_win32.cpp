@@ -9,6 +9,7 @@
 #include <span>
 
 #include "gbk_win32.h"
+#include "layout.h"
 #include "main_form.h"
 #include "main_images_win32.h"
 #include "system_library_win32.h"
@@ -27,6 +28,8 @@ constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
 // whether Windows asked for it (the session locked or disconnected).
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
+// Posted when the idle close is due, to run as a lock request does.
+constexpr UINT IDLE_CLOSE_REQUEST = WM_APP + 0x201;
 
 // Every control but the cover, the form's first, lies under it until the
 // login (or outside the window): finishBuilding makes them.
@@ -68,6 +71,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE:
       onSizeMessage();
       return 0;
+    case WM_GETMINMAXINFO:
+      onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(l));
+      return 0;
     case WM_QUERYENDSESSION:
       // Answered in every state, a box or modal window of ours open too:
       // the logic saves without waiting for it.
@@ -77,7 +83,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
-      if (w == CLIPBOARD_TIMER) events_->onClipboardTick(clipboardTickMs_);
+      if (w == CLIPBOARD_TIMER) events_->onClipboardTick();
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
@@ -96,7 +102,8 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       onSessionChange(w);
       return 0;
     case LOCK_REQUEST:
-      onLockRequest(w != 0, l == MessagePump::FROM_MAIN_LOOP);
+    case IDLE_CLOSE_REQUEST:
+      onRequest(message, w, l == MessagePump::FROM_MAIN_LOOP);
       return 0;
     case WM_ENTERSIZEMOVE:
       if (pump_) moving_.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
@@ -177,35 +184,28 @@ void MainWindowWin32::onSessionChange(WPARAM change) {
   }
 }
 
-// Handled in whatever loop runs; the lock itself runs only from the main
-// loop, between two messages. Inside a box or window of ours it is asked
-// again once that is gone, which a window that Esc closes (or a menu) is made
-// to be at once; anywhere else (a loop the system runs for a control) it
-// waits for the main loop.
-void MainWindowWin32::onLockRequest(bool automatic, bool fromMainLoop) {
+// A lock or an idle close, handled in whatever loop runs; either runs only
+// from the main loop, between two messages. Inside a box or window of ours
+// the logic says whether to end that first (as an absent user would), and
+// the request comes again once it is gone; anywhere else (a loop the system
+// runs for a control) it waits for the main loop.
+void MainWindowWin32::onRequest(UINT message, WPARAM w, bool fromMainLoop) {
   const ModalLevel* level = pump_ ? pump_->innermost() : nullptr;
   if (!level && !fromMainLoop && pump_) {
-    pump_->sendFromMainLoop(window(), LOCK_REQUEST, automatic);
+    pump_->sendFromMainLoop(window(), message, w);
     return;
   }
   const OpenModal open = !level ? OpenModal::None : level->kind == ModalKind::Box ? OpenModal::Box : OpenModal::Window;
-  switch (events_->onLockRequest(automatic, open)) {
+  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(w != FALSE, open) : events_->onIdleClose(open);
+  switch (step) {
     case LockStep::Done:
       return;
-    case LockStep::WaitForAnswer:
-      pump_->postWhenModalEnds(window(), LOCK_REQUEST, automatic);
-      return;
-    case LockStep::CloseWindow:
-      pump_->postWhenModalEnds(window(), LOCK_REQUEST, automatic);
-      if (level->kind == ModalKind::Tracking) {
-        EndMenu();
-        SendMessageW(window(), WM_CANCELMODE, 0, 0);  // ends moving or sizing
-      } else {
-        PostMessageW(level->window, WM_COMMAND, IDCANCEL, 0);
-      }
+    case LockStep::CloseModal:
+      pump_->postWhenModalEnds(window(), message, w);
+      pump_->endInnermost();
       return;
     case LockStep::EndProgram:
-      // As a cancelled first login: no close handling, nothing saved.
+      // The close handling ran already, or must not (a cancelled login).
       DestroyWindow(window());
       return;
   }
@@ -216,6 +216,19 @@ void MainWindowWin32::onSizeMessage() {
   if (const HWND toolbar = control(TOOLBAR)) SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
   if (const HWND bar = control(STATUS_BAR)) SendMessageW(bar, WM_SIZE, 0, 0);
   events_->onSize();
+}
+
+// The least size the user can drag the frame to, in this DPI. The frame is
+// what the system draws around the client area now; a minimized window has
+// no client area to measure it by, and keeps the system's least size.
+void MainWindowWin32::onGetMinMaxInfo(MINMAXINFO& info) {
+  RECT outer{}, client{};
+  if (IsIconic(window()) || !GetWindowRect(window(), &outer) || !GetClientRect(window(), &client)) return;
+  const int dpi = controls().dpi();
+  const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+  const WindowSize least = minimumWindowSize(unscale(frameWidth, dpi));
+  info.ptMinTrackSize.x = std::max<LONG>(info.ptMinTrackSize.x, scale(least.width, dpi));
+  info.ptMinTrackSize.y = std::max<LONG>(info.ptMinTrackSize.y, scale(least.height, dpi));
 }
 
 void MainWindowWin32::onDestroy() {
@@ -231,7 +244,7 @@ void MainWindowWin32::onCommand(int id, int code) {
   // notifications of edit boxes carry other codes.
   if (code == 1 && passClipboardKey(id)) return;
   // Ctrl+L takes the lock's own road, which ends the program on Cancel.
-  if (code == 1 && id == KEY_LOCK) return onLockRequest(false, false);
+  if (code == 1 && id == KEY_LOCK) return onRequest(LOCK_REQUEST, FALSE, false);
   if (code <= 1) events_->onCommand(id);
 }
 
@@ -301,9 +314,7 @@ void MainWindowWin32::onIdleTimer() {
   DWORD foregroundProcess = 0;
   if (const HWND foreground = GetForegroundWindow()) GetWindowThreadProcessId(foreground, &foregroundProcess);
   const bool inForeground = foregroundProcess == GetCurrentProcessId();
-  if (events_->onIdleTick(inForeground, !IsWindowEnabled(window()), IDLE_TICK_MS)) {
-    PostMessageW(window(), WM_CLOSE, 0, 0);
-  }
+  if (events_->onIdleTick(inForeground, IDLE_TICK_MS)) PostMessageW(window(), IDLE_CLOSE_REQUEST, 0, 0);
 }
 
 void MainWindowWin32::onClose() {
@@ -477,19 +488,25 @@ void MainWindowWin32::placeCover(int left, int top, int width, int height) {
 void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(control(COVER), visible ? SW_SHOW : SW_HIDE); }
 
 std::optional<std::string> MainWindowWin32::editorText() {
+  std::u16string text = editorWideText();
+  std::optional<std::string> gbk = narrowToGbk({reinterpret_cast<const wchar_t*>(text.data()), text.size()});
+  wipe(text);
+  return gbk;
+}
+
+std::u16string MainWindowWin32::editorWideText() {
   const HWND editor = control(EDITOR);
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
   const auto count = static_cast<int>(SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
-  std::wstring text(static_cast<std::size_t>(count) + 1, L'\0');
+  // Read straight into the string returned: no other copy to wipe.
+  std::u16string text(static_cast<std::size_t>(count) + 1, u'\0');
   GETTEXTEX get{};
-  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.cb = static_cast<DWORD>(text.size() * sizeof(char16_t));
   get.flags = GT_USECRLF;
   get.codepage = 1200;  // UTF-16
   text.resize(static_cast<std::size_t>(
       SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
-  std::optional<std::string> gbk = narrowToGbk(text);
-  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
-  return gbk;
+  return text;
 }
 
 namespace {
@@ -515,17 +532,23 @@ DWORD CALLBACK readStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG
 // Streamed in as plain UTF-16 text, so that notes which happen to begin like
 // rich-text markup ("{\rtf") are shown as they are.
 void MainWindowWin32::setEditorText(std::string_view text) {
+  std::wstring wide = toWide(text);
+  streamIntoEditor({reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
+  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+}
+
+void MainWindowWin32::setEditorWideText(std::u16string_view text) { streamIntoEditor(text); }
+
+void MainWindowWin32::streamIntoEditor(std::u16string_view text) {
   // Streaming in would delete the old text first, as slowly as above. Text
   // deleted by the user may still be in the undo history: it goes too.
   const HWND editor = control(EDITOR);
   if (GetWindowTextLengthW(editor) > 0 || SendMessageW(editor, EM_CANUNDO, 0, 0)) renewEditor();
-  std::wstring wide = toWide(text);
-  StreamSource source{reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(wchar_t)};
+  StreamSource source{reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(char16_t)};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = readStreamSource;
   SendMessageW(control(EDITOR), EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
-  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
 }
 
 void MainWindowWin32::setEditorEnabled(bool enabled) {
@@ -788,8 +811,14 @@ void MainWindowWin32::setStatusText(std::string_view text) {
   SendMessageW(control(STATUS_BAR), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));
 }
 
+std::string MainWindowWin32::statusText() {
+  const HWND bar = control(STATUS_BAR);
+  std::wstring text(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) + 1, L'\0');
+  text.resize(LOWORD(SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()))));
+  return narrowToGbk(text).value_or(std::string());
+}
+
 void MainWindowWin32::startClipboardTicks(int everyMs) {
-  clipboardTickMs_ = everyMs;
   SetTimer(window(), CLIPBOARD_TIMER, static_cast<UINT>(everyMs), nullptr);  // restarts a running one
 }
 

@@ -51,6 +51,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setCoverVisible(bool visible) override;
   std::optional<std::string> editorText() override;
   void setEditorText(std::string_view text) override;
+  std::u16string editorWideText() override;
+  void setEditorWideText(std::u16string_view text) override;
   void setEditorEnabled(bool enabled) override;
   void setEditorReadOnly(bool readOnly) override;
   void setEditorFormat(const CharFormat& format) override;
@@ -72,6 +74,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   // The clipboard that forgets.
   std::u16string editorSelection() override;
   void setStatusText(std::string_view text) override;
+  std::string statusText() override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
   int clientWidth() override;
@@ -87,6 +90,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onMessage(UINT message, WPARAM w, LPARAM l) override;
 
   void onSizeMessage();
+  void onGetMinMaxInfo(MINMAXINFO& info);
   void onEndSessionMessage(bool ending);
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();
@@ -94,7 +98,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
   void onSessionChange(WPARAM change);
-  void onLockRequest(bool automatic, bool fromMainLoop);
+  void onRequest(UINT message, WPARAM w, bool fromMainLoop);
+  void streamIntoEditor(std::u16string_view text);
   void makeLateControls();
   void watchSession();
   void stopWatchingSession();
@@ -146,7 +151,6 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
-  int clipboardTickMs_ = 0;
   TreeOrder treeOrder_;
 };
 

@@ -7,6 +7,17 @@
 #include "texts.h"
 
 namespace chengyu {
+namespace {
+
+// A written save: whether the version it replaced was kept (or there was
+// none). Once one is kept again, the status bar no longer says one was lost.
+SaveOutcome copyKeptOrNot(MainContext& ctx, bool kept) {
+  if (!kept) return SaveOutcome::SavedWithoutCopy;
+  if (ctx.view.statusText() == texts::SAVED_WITHOUT_COPY) ctx.view.setStatusText("");
+  return SaveOutcome::Saved;
+}
+
+}  // namespace
 
 bool isReservedCategory(std::string_view name) {
   return name == texts::CATEGORY_ROOT || name == texts::CATEGORY_DEFAULT;
@@ -19,10 +30,11 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
   StoreRecord record = storeRecordOf(ctx.state);
   record.content = std::move(*notes);
   wipe(*notes);
-  switch (replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record)) {
+  const RecordReplace replaced = replaceStoreRecord(ctx.state, ctx.files, ctx.clock, record);
+  switch (replaced.write) {
     case RecordWrite::Written:
       ctx.state.defaultContent = record.content;
-      return SaveOutcome::Saved;
+      return copyKeptOrNot(ctx, !replaced.snapshotMissed);
     case RecordWrite::Unholdable:
       return SaveOutcome::Unholdable;
     case RecordWrite::Failed:
@@ -49,11 +61,14 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
     return SaveOutcome::Saved;
   }
   // The version on disk goes into the history first; a copy that cannot be
-  // made does not keep the notes typed from being saved.
-  (void)keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
+  // made does not keep the notes typed from being saved, but the user hears
+  // of it.
+  const HistoryCopy copy =
+      keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
   const bool written = writeCategoryFile(ctx.files, inc, name, *notes, ctx.state.storeKey);
   wipe(*notes);
-  return written ? SaveOutcome::Saved : SaveOutcome::Failed;
+  if (!written) return SaveOutcome::Failed;
+  return copyKeptOrNot(ctx, copy != HistoryCopy::NotKept);
 }
 
 SaveOutcome saveCurrentCategory(MainContext& ctx) {
@@ -62,12 +77,24 @@ SaveOutcome saveCurrentCategory(MainContext& ctx) {
   return saveCategoryFile(ctx, name);
 }
 
+bool tellCopyMissed(MainContext& ctx, SaveWatcher watcher) {
+  ctx.view.setStatusText(texts::SAVED_WITHOUT_COPY);
+  if (watcher == SaveWatcher::Nobody || ctx.state.copyMissedTold) return false;
+  ctx.state.copyMissedTold = true;
+  ctx.dialogs.messageBox(texts::SAVED_WITHOUT_COPY, texts::NOTICE_CAPTION, BoxKind::Information);
+  return true;
+}
+
 void runSaveCommand(MainContext& ctx) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
   if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
   switch (outcome) {
     case SaveOutcome::Saved:
       ctx.dialogs.showSavedNotice();
+      return;
+    case SaveOutcome::SavedWithoutCopy:
+      // The box says it was saved; once told, the usual notice again.
+      if (!tellCopyMissed(ctx, SaveWatcher::User)) ctx.dialogs.showSavedNotice();
       return;
     case SaveOutcome::EmptyNotSaved:
       ctx.dialogs.messageBox(texts::EMPTY_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);

@@ -12,6 +12,8 @@ namespace chengyu {
 
 enum class SaveOutcome {
   Saved,
+  SavedWithoutCopy,  // written, but the version it replaced could not be
+                     // kept in the backup folder: it is kept nowhere now
   EmptyNotSaved,  // a reserved item's notes are empty: nothing written
   Unholdable,     // the notes hold text the file cannot keep: nothing written
   ReadOnly,       // the notes shown are read-only (their file could not be
@@ -40,6 +42,16 @@ SaveOutcome saveCurrentCategory(MainContext& ctx);
 // The save command of the toolbar, 按钮3 and Ctrl+S: saves, then shows the
 // saved notice, or says why nothing was saved.
 void runSaveCommand(MainContext& ctx);
+
+// Who sees what a save did: the user, after a save they started (the save
+// command, a switch, closing, the settings), or nobody (log-off, the locks,
+// the idle close).
+enum class SaveWatcher { User, Nobody };
+
+// A save that could not keep the version it replaced: the status bar says so
+// each time, and the user, who may not know that the backup folder cannot be
+// written, gets a box the first time in a run. True when the box showed.
+bool tellCopyMissed(MainContext& ctx, SaveWatcher watcher);
 
 // Whether the notes shown are safe after a save: written, or nothing there
 // that needed writing. Only a failed write and notes the file cannot hold

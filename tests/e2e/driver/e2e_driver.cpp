@@ -918,11 +918,46 @@ void printEnabled(Args args) {
   print(IsWindowEnabled(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
 }
 
-void printPlace(Args args) {
-  RECT rect{};
-  GetWindowRect(userWindow(args), &rect);
+void printRect(const RECT& rect) {
   print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " + std::to_wstring(rect.right - rect.left) +
         L" " + std::to_wstring(rect.bottom - rect.top));
+}
+
+// A window's place on the screen; a control's in its window's client area.
+void printPlace(Args args) {
+  const HWND top = userWindow(args);
+  RECT rect{};
+  if (args.size() < 2) {
+    GetWindowRect(top, &rect);
+    return printRect(rect);
+  }
+  GetWindowRect(findControl(top, args[1]), &rect);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rect), 2);
+  printRect(rect);
+}
+
+void printClientSize(Args args) {
+  RECT rect{};
+  GetClientRect(userWindow(args), &rect);
+  print(std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom));
+}
+
+// As the user drags the frame to that outer size: the window may keep a
+// larger one. Sent, so the size is taken when the command ends.
+void resizeWindow(Args args) {
+  const HWND top = userWindow(args);
+  const int width = static_cast<int>(parseNumber(args[1], L"width"));
+  const int height = static_cast<int>(parseNumber(args[2], L"height"));
+  RECT rect{};
+  GetWindowRect(top, &rect);
+  SetWindowPos(top, nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void printStyle(Args args) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08lX",
+           static_cast<unsigned long>(GetWindowLongW(findControl(userWindow(args), args[1]), GWL_STYLE)));
+  print(text);
 }
 
 // Fails if such a window shows at any moment within MS.
@@ -1039,6 +1074,29 @@ void copyText(Args args) {
   if (!set) fail(L"the clipboard refused the text");
 }
 
+// Keeps the window's thread busy for MS, as a long piece of work of its own
+// would (a large save): the thread is suspended, so meanwhile it takes no
+// message and gets no timer tick; afterwards it goes on where it was.
+void holdBusy(Args args) {
+  HWND top = userWindow(args);
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[1], L"milliseconds"));
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(top, nullptr));
+  if (!thread) fail(L"cannot open the window's thread");
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
+    CloseHandle(thread);
+    fail(L"cannot suspend the window's thread");
+  }
+  const DWORD start = GetTickCount();
+  // A held thread answers nothing: the proof that the hold took.
+  DWORD_PTR result = 0;
+  const bool answered = SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 300, &result) != 0;
+  const DWORD spent = GetTickCount() - start;
+  if (!answered && spent < ms) Sleep(ms - spent);
+  ResumeThread(thread);
+  CloseHandle(thread);
+  if (answered) fail(L"the window still answers while its thread is held");
+}
+
 void run(Args args);
 
 // The saved notice lives for a few hundred milliseconds, less than a driver
@@ -1065,6 +1123,23 @@ void watchNotice(Args args) {
     fail(L"the saved notice is still shown " + std::to_wstring(ms) + L" ms after the command");
   }
   print(std::to_wstring(GetTickCount64() - seen) + L" " + escape(text));
+}
+
+// Runs FIRST (when given, up to "--"), then COMMAND the moment WINDOW shows,
+// both in this process: for windows that show too briefly for a second
+// driver start (the saved notice's 300 ms), and that FIRST may bring up.
+void whenShown(Args args) {
+  const WindowSpec wanted = WindowSpec::parse(args[0]);
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[1], L"milliseconds"));
+  Args command = args.subspan(2);
+  if (const auto dashes = std::find(command.begin(), command.end(), L"--"); dashes != command.end()) {
+    run(command.first(static_cast<std::size_t>(dashes - command.begin())));
+    command = command.subspan(static_cast<std::size_t>(dashes - command.begin()) + 1);
+  }
+  if (!waitFor(ms, [&] { return findTop(wanted, true) != nullptr; }, NOTICE_POLL_MS)) {
+    fail(L"no " + wanted.describe() + L" within " + std::to_wstring(ms) + L" ms");
+  }
+  run(command);
 }
 
 // ---- Timings for the benchmark under Wine
@@ -1388,6 +1463,8 @@ constexpr Command COMMANDS[] = {
      L"as query-end-session, from the restart manager (ENDSESSION_CLOSEAPP)"},
     {L"end-close-app", 2, 2, endCloseApp, L"WINDOW 0|1", L"as end-session, with ENDSESSION_CLOSEAPP"},
     {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]", L"run COMMAND, print \"MS TEXT\" of the saved notice"},
+    {L"when-shown", 3, ANY, whenShown, L"WINDOW MS [FIRST... --] COMMAND...",
+     L"run FIRST, wait for WINDOW, then run COMMAND at once"},
     {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
     {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID", L"print the tree's items depth-first, two blanks per level"},
     {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID", L"print the selected item's index, -1 none"},
@@ -1395,7 +1472,11 @@ constexpr Command COMMANDS[] = {
     {L"tree-click", 3, 3, treeClick, L"WINDOW ID INDEX", L"left-click the item's label"},
     {L"tree-rclick", 3, 3, treeRightClick, L"WINDOW ID INDEX|blank",
      L"right-click the item's label, or below the items; print the screen's X Y"},
-    {L"place", 1, 1, printPlace, L"WINDOW", L"print its screen place: LEFT TOP WIDTH HEIGHT"},
+    {L"place", 1, 2, printPlace, L"WINDOW [ID]",
+     L"print its screen place, or the control's in the client area: LEFT TOP WIDTH HEIGHT"},
+    {L"client-size", 1, 1, printClientSize, L"WINDOW", L"print its client area's WIDTH HEIGHT"},
+    {L"resize", 3, 3, resizeWindow, L"WINDOW WIDTH HEIGHT", L"give it that outer size (SetWindowPos)"},
+    {L"style", 2, 2, printStyle, L"WINDOW ID", L"print the control's window style in hex"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},
     {L"controls", 1, 1, printControls, L"WINDOW", L"print its controls' names in Z order, one a line"},
     {L"has-images", 2, 2, printHasImages, L"WINDOW ID", L"print 1 when the tree or toolbar has its image list, else 0"},
@@ -1403,6 +1484,8 @@ constexpr Command COMMANDS[] = {
     {L"clipboard", 0, 0, printClipboard, L"",
      L"print the clipboard: \"text TEXT\", \"NAME HEX\" per registered format, or empty"},
     {L"copy-text", 1, 1, copyText, L"TEXT", L"put TEXT on the clipboard, as another program copies"},
+    {L"hold-busy", 2, 2, holdBusy, L"WINDOW MS",
+     L"hold its thread still for MS, as a long piece of work would: no message, no timer"},
     {L"list-lines", 2, 2, printListLines, L"WINDOW ID", L"print the list box's lines, one a line"},
     {L"list-selected", 2, 2, printListSelected, L"WINDOW ID", L"print the selected line's index, -1 none"},
     {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},

@@ -77,7 +77,7 @@ step "deleting it moves the damaged file into bak"
 drv tree-click "$MAIN" $TREE 3
 told "分类 [生活] 的文件无法读取，可能已损坏。原文件保持不变：这个分类现在不能编辑，也不会保存；删除这个分类时，它的文件会移到 bak 文件夹。"
 menu_on 3 $DELETE
-expect_eq "the question" "请问是否要删除分类 [生活]？删除后，添加同名分类即可从历史版本中恢复。" "$(drv message-box 确认？)"
+expect_eq "the question" "请问是否要删除分类 [生活]？删除后，它的文件原样保留在 bak 文件夹中（以 Damaged_ 开头）。" "$(drv message-box 确认？)"
 drv answer 确认？ YES
 drv wait-gone 确认？ >/dev/null
 for _ in $(seq 50); do [ "$(drv tree-items "$MAIN" $TREE | wc -l)" = 3 ] && break; sleep 0.1; done

@@ -167,7 +167,7 @@ step "delete asks first; No changes nothing"
 click_item 4
 drv set-text "$MAIN" $EDITOR '银行笔记 never saved'
 menu_on 4 $DELETE
-expect_eq "the question" "请问是否要删除分类 [银行]？删除后，添加同名分类即可从历史版本中恢复。" "$(drv message-box 确认？)"
+expect_eq "the question" "请问是否要删除分类 [银行]？" "$(drv message-box 确认？)"
 drv answer 确认？ NO
 drv wait-gone 确认？ >/dev/null
 tree_is 分类 "  默认分类" "  邮箱" "  生活" "  银行" "  Mail" "  ｍａｉｌ"

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # A log-off, a shutdown or the restart manager may come in any state. Locked
 # at the login window, the notebook agrees and writes nothing. Working, with
-# or without a window or box of its own open, it saves the notes shown
-# without a box or notice and agrees. When that save fails it says no and
-# stays on screen with the notes; once the disk takes the save again it
-# agrees. After the session's end the program is gone with exit code 0 and
-# has written nothing more.
+# or without a window or box of its own open (the saved notice included), it
+# saves the notes shown without a box or notice and agrees. When that save
+# fails it says no and stays on screen with the notes; once the disk takes
+# the save again it agrees. The same holds for notes a lock could not save:
+# held behind the login, and back in the editor while the box about them
+# shows. After the session's end the program is gone with exit code 0 and has
+# written nothing more.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
 LOCKED=请登录
 EDITOR=超级编辑框1 TREE=树型框1
-TOOL_SETTINGS=设置 TOOL_HELP=帮助
+TOOL_SETTINGS=设置 TOOL_HELP=帮助 TOOL_SAVE=保存
+SESSION_LOCK=7
 MENU=class:#32768 RENAME=1
 INPUT=class:ChengyuInputBox
 
@@ -84,6 +87,10 @@ open_about() {
   drv command "$MAIN" $TOOL_HELP
   drv wait-window 关于 >/dev/null
 }
+open_history() {
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" key ctrl+h
+  drv wait-window 历史版本 >/dev/null
+}
 open_tree_menu_item() {
   pick_from_menu "$1" drv tree-rclick "$MAIN" $TREE 0 >/dev/null
 }
@@ -97,7 +104,7 @@ open_message_box() {
   expect_eq "the box" 默认分类不能修改 "$(drv message-box 提示)"
 }
 
-for what in settings about input_box message_box; do
+for what in settings about history input_box message_box; do
   step "with the $what open: saves and agrees"
   log_in pw1234
   drv set-text "$MAIN" $EDITOR "notes under the $what"
@@ -124,6 +131,53 @@ expect_eq "shown after the cancelled end" 1 "$(drv visible "$MAIN")"
 step "the disk takes the save again: agrees"
 rmdir "$INC/dat.dll"
 agrees_and_saves "notes at risk"
+ends_cleanly "$MAIN"
+
+step "while the saved notice shows: saves and agrees"
+log_in pw1234
+drv set-text "$MAIN" $EDITOR "notes being saved"
+expect_eq "may the session end" 1 \
+  "$(drv when-shown class:ChengyuSavedNotice 5000 command "$MAIN" $TOOL_SAVE -- query-end-session "$MAIN")"
+expect_eq "the saved notes" "notes being saved" "$(inspect field 1 "$INC/dat.dll")"
+drv wait-gone class:ChengyuSavedNotice >/dev/null
+expect_eq "hidden for the end" 0 "$(drv visible "$MAIN")"
+ends_cleanly "$MAIN"
+
+# lock_with_failing_save NOTES: logged in, NOTES typed, dat.dll made
+# unwritable, and the session locked: the notes are held behind the login.
+lock_with_failing_save() {
+  log_in pw1234
+  drv set-text "$MAIN" $EDITOR "$1"
+  rm "$INC/dat.dll"
+  mkdir "$INC/dat.dll"
+  drv session-change "$MAIN" $SESSION_LOCK
+  drv wait-window Login >/dev/null
+  expect_eq "the covered editor" "" "$(drv get-text "$LOCKED" $EDITOR)"
+}
+
+# refuses_then_agrees WINDOW NOTES: the query is answered no while dat.dll
+# cannot be written, and yes, with NOTES saved, once it can.
+refuses_then_agrees() {
+  expect_eq "may the session end" 0 "$(drv query-end-session "$1")"
+  expect_eq "shown" 1 "$(drv visible "$1")"
+  drv end-session "$1" 0
+  expect_running
+  rmdir "$INC/dat.dll"
+  expect_eq "may the session end" 1 "$(drv query-end-session "$1")"
+  expect_eq "the saved notes" "$2" "$(inspect field 1 "$INC/dat.dll")"
+}
+
+step "while a lock holds notes it could not save: no, then saved and yes"
+lock_with_failing_save "notes held by the lock"
+refuses_then_agrees "$LOCKED" "notes held by the lock"
+ends_cleanly "$LOCKED"
+
+step "while the box about held notes shows: they count as shown, no, then saved and yes"
+lock_with_failing_save "notes put back"
+enter_password pw1234
+expect_eq "the box" 锁定时笔记未能保存，现已放回编辑框，请重新保存。 "$(drv message-box 提示)"
+expect_eq "the notes put back" "notes put back" "$(drv get-text "$MAIN" $EDITOR)"
+refuses_then_agrees "$MAIN" "notes put back"
 ends_cleanly "$MAIN"
 
 step "the restart manager closes it, a window of its own open: saves, agrees and leaves"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The history window, driven as a user. The default notes saved three times
 # leave three snapshots, which Ctrl+H lists newest first with their times and
-# sizes; the preview shows the selected one's notes; 恢复(&R) puts them into
+# the notes' lengths in characters (a line break counts one); the preview shows the selected one's notes; 恢复(&R) puts them into
 # the editor as one step Ctrl+Z takes back, and nothing is written until the
 # user saves. A Damaged_ file in bak is listed "无法读取" and cannot be
 # restored. A category lists the copies in its own history folder (opened
@@ -33,12 +33,13 @@ save_notes() {
   drv wait-gone class:ChengyuSavedNotice >/dev/null
 }
 
-# line_of FILE: the list's line for a readable copy: its time, then its size.
+# line_of FILE LENGTH: the list's line for a readable copy: its time, then
+# the length of its notes in characters.
 line_of() {
   local stamp=${1##*/}
   stamp=${stamp#Save_}
-  printf '%s-%s-%s %s:%s:%s  %s 字节' "${stamp:0:4}" "${stamp:4:2}" "${stamp:6:2}" \
-    "${stamp:9:2}" "${stamp:11:2}" "${stamp:13:2}" "$(stat -c %s "$1")"
+  printf '%s-%s-%s %s:%s:%s  %s 字' "${stamp:0:4}" "${stamp:4:2}" "${stamp:6:2}" \
+    "${stamp:9:2}" "${stamp:11:2}" "${stamp:13:2}" "$2"
 }
 
 # The snapshots in bak, newest first: a later copy of one second has the
@@ -77,10 +78,10 @@ mapfile -t kept < <(snapshots)
 expect_eq "the snapshots" 3 "${#kept[@]}"
 expect_eq "the newest snapshot's notes" 第三版 "$(inspect field 1 "$BAK/${kept[0]}")"
 
-step "Ctrl+H lists them newest first with time and size; the newest is previewed"
+step "Ctrl+H lists them newest first with time and length; the newest is previewed"
 keys ctrl+h
 drv wait-window $HISTORY >/dev/null
-expect_eq "the list" "$(for name in "${kept[@]}"; do line_of "$BAK/$name"; echo; done)" \
+expect_eq "the list" "$(for name in "${kept[@]}"; do line_of "$BAK/$name" 3; echo; done)" \
   "$(drv list-lines $HISTORY $LIST)"
 expect_eq "the selected line" 0 "$(drv list-selected $HISTORY $LIST)"
 expect_eq "the preview" 第三版 "$(preview)"
@@ -133,14 +134,14 @@ expect_eq "the editor" 第一版 "$(editor)"
 step "a category lists its own history folder; a restored copy is saved into its file"
 mkdir -p "$BAK/分类/工作"
 inspect write-notes "$BAK/分类/工作/Save_20240101_080000" "工作笔记 旧版"
-inspect write-notes "$BAK/分类/工作/Save_20240102_080000" "工作笔记 较新"
+inspect write-notes "$BAK/分类/工作/Save_20240102_080000" '工作笔记\r\n较新'
 click_item 2
 expect_eq "工作 shown" "工作笔记 现在" "$(editor)"
 menu_on 2 $HISTORY_ITEM
 drv wait-window $HISTORY >/dev/null
-expect_eq "工作's list" "$(line_of "$BAK/分类/工作/Save_20240102_080000"; echo; line_of "$BAK/分类/工作/Save_20240101_080000")" \
+expect_eq "工作's list" "$(line_of "$BAK/分类/工作/Save_20240102_080000" 7; echo; line_of "$BAK/分类/工作/Save_20240101_080000" 7)" \
   "$(drv list-lines $HISTORY $LIST)"
-expect_eq "the preview" "工作笔记 较新" "$(preview)"
+expect_eq "the preview" '工作笔记\r\n较新' "$(preview)"
 restore_line 1
 expect_eq "the editor" "工作笔记 旧版" "$(editor)"
 expect_eq "工作.dll before the save" "工作笔记 现在" "$(inspect category-notes "$INC/工作.dll")"

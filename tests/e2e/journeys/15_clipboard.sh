@@ -2,7 +2,8 @@
 # Copy and cut in the editor go through a clipboard that forgets: the text
 # arrives with the three formats that keep it out of clipboard history and
 # the cloud clipboard, the status bar says the clipboard will be emptied,
-# and 30 s later it is, unless another program copied meanwhile, whose copy
+# and 30 s later it is (30 s from the copy, also when the window was busy
+# for a while meanwhile), unless another program copied meanwhile, whose copy
 # is left alone. Cut is one undoable edit; the exit empties our copy; in the
 # search box the keys do what an edit box does.
 source "$(dirname "$0")/../lib.sh"
@@ -37,11 +38,13 @@ expect_our_copy() {
   expect_eq "the status bar" "$COPIED" "$(status)"
 }
 
-# wait_for_empty SINCE: the clipboard is emptied 30 s after the copy whose
-# key was pressed after SINCE, not before; prints the milliseconds it took.
+# wait_for_empty SINCE [LIMIT]: the clipboard is emptied 30 s after the copy
+# whose key was pressed after SINCE, not before, and before LIMIT ms (34000);
+# prints the milliseconds it took.
 wait_for_empty() {
+  local limit=${2:-34000}
   while [ "$(drv clipboard)" != empty ]; do
-    (($(ms_since "$1") < 34000)) || fail "the clipboard still holds the copy after 34 s"
+    (($(ms_since "$1") < limit)) || fail "the clipboard still holds the copy after $limit ms"
     sleep 0.5
   done
   local took
@@ -62,10 +65,14 @@ expect_our_copy 工作42
 expect_eq "the notes" 'user: ann\r\npw: 工作42\r\nend' "$(notes)"
 screenshot 15_clipboard-counting "$MAIN" >/dev/null
 
-step "30 s later the clipboard and the status bar are empty"
-sleep 20
+step "30 s after the copy the clipboard and the status bar are empty, though the window was busy"
+# Held for 12 s the window misses 11 of its 1 s ticks: a count that added up
+# ticks would empty the clipboard 11 s late. The bound leaves room for the
+# period of the ticks and of this script's polling.
+drv hold-busy "$MAIN" 12000
+sleep 8
 expect_our_copy 工作42
-echo "   emptied after $(wait_for_empty "$copied") ms"
+echo "   emptied after $(wait_for_empty "$copied" 33000) ms"
 expect_eq "the status bar after the count" "" "$(status)"
 
 step "cut is one edit Ctrl+Z takes back (Ctrl+X and Shift+Delete)"

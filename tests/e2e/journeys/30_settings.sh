@@ -5,7 +5,8 @@
 # the file cannot hold is refused; a save that cannot be written says
 # "保存失败" and the old password still holds. What was saved holds at the
 # next start: the new password opens the notebook and the title is its
-# caption; an empty title gives the default caption again.
+# caption; an empty title gives the default caption again. The password
+# boxes' labels draw their text in the middle of their rectangles.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
@@ -41,6 +42,26 @@ expect_record() {
   done
 }
 
+SS_CENTERIMAGE=$((0x200))
+
+# expect_label_in_middle LABEL TEXT: the label keeps its place and size (in
+# the group box 分组框2 at 8, 136) and has its text in the middle of its
+# height, to a pixel, in the screenshot $SHOT.
+expect_label_in_middle() {
+  local label=$1 place=$2 left top width height text_box text_height text_top
+  expect_eq "$label's place and size" "$place" "$(drv place "$SETTINGS" "$label")"
+  (($(drv style "$SETTINGS" "$label") & SS_CENTERIMAGE)) || fail "$label is not centred vertically"
+  read -r left top width height <<<"$place"
+  # What differs from the window's background inside the label: its text.
+  text_box=$(convert "$SHOT" -crop "${width}x${height}+${left}+${top}" +repage -fuzz 20% -trim \
+    -format '%h %Y' info:)
+  read -r text_height text_top <<<"$text_box"
+  text_top=${text_top#+}
+  local off=$((2 * text_top + text_height - height))
+  ((off >= -2 && off <= 2)) ||
+    fail "$label's text lies at $text_top to $((text_top + text_height)) of its $height px"
+}
+
 # save_says TEXT: 保存(&S) brings this notice, which is then closed with OK.
 save_says() {
   drv click "$SETTINGS" "$SAVE"
@@ -57,7 +78,10 @@ drv wait-window "$MAIN" >/dev/null
 drv set-text "$MAIN" 超级编辑框1 '第一行\r\nQQ: 12345'
 open_settings
 expect_eq "the title box" "" "$(drv get-text "$SETTINGS" "$TITLE")"
-screenshot settings "$SETTINGS"
+SHOT=$(screenshot settings "$SETTINGS")
+expect_label_in_middle 透明标签1 "24 160 56 32"
+expect_label_in_middle 透明标签2 "24 202 56 32"
+expect_label_in_middle 透明标签3 "24 245 56 32"
 
 step "the checks, in their order"
 drv set-text "$SETTINGS" "$TITLE" '我的密码本'

@@ -2,7 +2,9 @@
 # The about window: the toolbar's "帮助" and 按钮5 open it with the about text
 # (CR LF lines, about 1550 bytes in GBK); what the user types into it is gone
 # at the next opening; Esc and the close box close it, and the main window
-# works again afterwards.
+# works again afterwards. The box has a vertical scroll bar, since the text
+# goes on below its edge; at 96 and at 144 DPI the window and the box keep
+# their sizes (scaled), and screenshots show the text's start and end.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器
@@ -14,6 +16,28 @@ about_text() { drv get-text "$ABOUT" "$TEXT"; }
 
 # The driver's spelling turned back into the bytes the program keeps (GBK).
 gbk_bytes() { printf '%s' "$1" | sed 's/\\r/\r/g; s/\\n/\n/g' | iconv -f UTF-8 -t GBK | wc -c; }
+
+WS_VSCROLL=$((0x00200000)) WS_HSCROLL=$((0x00100000))
+
+# expect_about_window OUTER BOX: the window's outer size, the box's place and
+# size in it, and the box's one scroll bar, vertical.
+expect_about_window() {
+  local place style
+  place=$(drv place "$ABOUT")
+  expect_eq "the window's outer size" "$1" "${place#* * }"
+  expect_eq "the box's place and size" "$2" "$(drv place "$ABOUT" "$TEXT")"
+  style=$(drv style "$ABOUT" "$TEXT")
+  ((style & WS_VSCROLL)) || fail "the box has no vertical scroll bar (style $style)"
+  ((!(style & WS_HSCROLL))) || fail "the box has a horizontal scroll bar (style $style)"
+}
+
+# screenshots NAME: the window as it opens, and scrolled to the text's end.
+screenshots() {
+  screenshot "$1" "$ABOUT"
+  drv select "$ABOUT" "$TEXT" 100000 100000
+  drv key "$ABOUT" "$TEXT" END
+  screenshot "$1-end" "$ABOUT"
+}
 
 fresh_run_folder
 hour=$(hour_now)
@@ -37,11 +61,8 @@ expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support
   fail "no keys paragraph before the safety section: $text"
 expect_eq "its length in GBK bytes" 1563 "$(gbk_bytes "$text")"
 [[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
-screenshot about "$ABOUT"
-# Where the text goes on below the box: the caret at its end scrolls it there.
-drv select "$ABOUT" "$TEXT" 100000 100000
-drv key "$ABOUT" "$TEXT" END
-screenshot about-end "$ABOUT"
+expect_about_window "572 508" "6 9 554 463"
+screenshots about
 
 step "typing changes only this opening; Esc closes it"
 drv select "$ABOUT" "$TEXT" 0 0
@@ -62,5 +83,18 @@ drv set-text "$MAIN" 超级编辑框1 'after the about window'
 notice=$(drv watch-notice 5000 toolbar-click "$MAIN" 工具条1 0)
 expect_eq "the notice's text" 保存成功 "${notice#* }"
 expect_eq "the saved notes" 'after the about window' "$(inspect field 1 "$INC/dat.dll")"
+drv sys-close "$MAIN"
+expect_exit 0
+
+step "at 144 DPI the window and its box are half as large again, the scroll bar kept"
+set_prefix_dpi 144
+log_in "$hour"
+drv toolbar-click "$MAIN" 工具条1 2
+drv wait-window "$ABOUT" >/dev/null
+expect_about_window "858 762" "9 14 831 695"
+expect_eq "the text" "$text" "$(about_text)"
+screenshots about-144dpi
+drv close "$ABOUT"
+drv wait-gone "$ABOUT" >/dev/null
 drv sys-close "$MAIN"
 expect_exit 0
