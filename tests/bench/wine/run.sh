@@ -21,14 +21,28 @@
 #                        the end, against the 100 ms a user should wait at most
 #   close 1 MiB          the close after the 1 MiB saves until the process
 #                        ended, against the same after the 4 KiB saves
+#   leave first / last   a category's notes edited, then 默认分类 selected:
+#                        from the selection until the editor shows the
+#                        default notes (the edited notes saved on the way),
+#                        for the first and the last of 10,000 names, against
+#                        the same with 100 names (goal: at most 1.2x, under
+#                        100 ms)
+#   add, delete          the input box's OK until the tree shows the new
+#                        category, and Yes to the delete question until its
+#                        item is gone (goal: under 150 ms each), with 10,000
+#                        names against 100; both rewrite config.ini, so some
+#                        growth is the file's
+#   delete, file gone    Yes to the delete question until inc\<name>.dll is
+#                        gone (its notes were saved by a switch just before)
 # Times are medians (a close: one), in milliseconds. Settings: SAVE_RUNS (5), START_RUNS (7),
-# OPEN_RUNS (3), SEARCH_RUNS (5), BENCH_CASES (all: "save start open search"),
-# BENCH_NO_BUILD=1 to use what is built.
+# OPEN_RUNS (3), SEARCH_RUNS (5), CATEGORY_RUNS (5), BENCH_CASES (all: "save start open
+# search categories"), BENCH_NO_BUILD=1 to use what is built.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
 SAVE_RUNS=${SAVE_RUNS:-5} START_RUNS=${START_RUNS:-7} OPEN_RUNS=${OPEN_RUNS:-3} SEARCH_RUNS=${SEARCH_RUNS:-5}
-BENCH_CASES=${BENCH_CASES:-save start open search}
+CATEGORY_RUNS=${CATEGORY_RUNS:-5}
+BENCH_CASES=${BENCH_CASES:-save start open search categories}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
@@ -56,7 +70,8 @@ source "$root/tests/e2e/lib.sh"
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 ||
   fail "the bench's Wine world could not be set to manage its windows itself"
 
-MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1 SEARCH_BOX=编辑框1 TOOLBAR=工具条1
+MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1 SEARCH_BOX=编辑框1 TOOLBAR=工具条1 TREE=树型框1
+MENU=class:#32768 INPUT=class:ChengyuInputBox ADD=0 DELETE=2
 PASSWORD=pw1234
 MARKER=终点标记
 ROWS=()
@@ -152,8 +167,7 @@ bench_start() {
 open_names() {
   local n=$1 times=()
   data_folder
-  awk -v n="$n" 'BEGIN { printf "[type]\r\n"; for (i = 1; i <= n; i++) printf "分类%05d=分类%05d\r\n", i, i }' |
-    iconv -f UTF-8 -t GBK >"$INC/config.ini"
+  registry_of "$n"
   for _ in $(seq "$OPEN_RUNS"); do
     start_program
     drv wait-window Login 60000 >/dev/null
@@ -194,6 +208,88 @@ bench_search() {
   end_program
 }
 
+# registry_of N: a config.ini of N names, 分类00001 to 分类N.
+registry_of() {
+  awk -v n="$1" 'BEGIN { printf "[type]\r\n"; for (i = 1; i <= n; i++) printf "分类%05d=分类%05d\r\n", i, i }' |
+    iconv -f UTF-8 -t GBK >"$INC/config.ini"
+}
+
+# show_item INDEX TEXT: selects the tree's item INDEX and waits until the
+# editor shows TEXT.
+show_item() {
+  drv tree-select "$MAIN" $TREE "$1"
+  # A read may meet the editor just as a new one takes its place.
+  for _ in $(seq 100); do [ "$(drv get-text "$MAIN" $EDITOR 2>/dev/null)" = "$2" ] && return 0; sleep 0.05; done
+  fail "item $1 did not show \"$2\""
+}
+
+# leave_edited INDEX: sets LEFT to the median ms from the selection of
+# 默认分类, the notes of item INDEX (a category never saved before) just
+# edited, until the editor shows the default notes.
+leave_edited() {
+  local times=() run saved=""
+  for run in $(seq "$CATEGORY_RUNS"); do
+    show_item "$1" "$saved"
+    saved="第 $run 次的笔记"
+    drv set-text "$MAIN" $EDITOR "$saved"
+    times+=("$(drv time-switch "$MAIN" $TREE 1 $EDITOR 第一行)")
+  done
+  LEFT=$(printf '%s\n' "${times[@]}" | median)
+}
+
+# category_times N: with N names listed, sets LEAVE_FIRST and LEAVE_LAST
+# (leave_edited on the first and the last name), ADDED and DELETED (the
+# medians of the add and the delete) and GONE (the median from Yes until
+# the deleted category's file is gone).
+category_times() {
+  local n=$1 adds=() deletes=() gone=() run name tree_ms file_ms
+  data_folder
+  registry_of "$n"
+  log_in "$PASSWORD"
+  leave_edited 2
+  LEAVE_FIRST=$LEFT
+  leave_edited $((n + 1))
+  LEAVE_LAST=$LEFT
+  for run in $(seq "$CATEGORY_RUNS"); do
+    name=新的$run
+    pick_from_menu $ADD right_click_item 1
+    drv wait-window $INPUT >/dev/null
+    drv set-text $INPUT 编辑框1 "$name"
+    adds+=("$(drv time-tree-change $INPUT 按钮1 "$MAIN" $TREE -)")
+    # Notes saved by a switch, as a user leaves them: the delete has a file
+    # to move into the history.
+    show_item $((n + 2)) ""
+    drv set-text "$MAIN" $EDITOR "$name 的笔记"
+    show_item 1 第一行
+    expect_file "$INC/$name.dll"
+    pick_from_menu $DELETE right_click_item $((n + 2))
+    drv message-box 确认？ >/dev/null
+    read -r tree_ms file_ms < <(drv time-tree-change 确认？ 6 "$MAIN" $TREE "$(win_path "$INC/$name.dll")")
+    deletes+=("$tree_ms")
+    gone+=("$file_ms")
+    expect_no_file "$INC/$name.dll"
+    show_item 1 第一行
+  done
+  expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
+  ADDED=$(printf '%s\n' "${adds[@]}" | median)
+  DELETED=$(printf '%s\n' "${deletes[@]}" | median)
+  GONE=$(printf '%s\n' "${gone[@]}" | median)
+  echo "   $n names: leave first $LEAVE_FIRST, last $LEAVE_LAST, add $ADDED, delete $DELETED, file gone $GONE ms"
+  end_program
+}
+
+bench_categories() {
+  local small_first small_last small_added small_deleted small_gone
+  category_times 100
+  small_first=$LEAVE_FIRST small_last=$LEAVE_LAST small_added=$ADDED small_deleted=$DELETED small_gone=$GONE
+  category_times 10000
+  row "leave first 10,000 / 100" "$LEAVE_FIRST" "$small_first"
+  row "leave last 10,000 / 100" "$LEAVE_LAST" "$small_last"
+  row "add 10,000 / 100" "$ADDED" "$small_added"
+  row "delete 10,000 / 100" "$DELETED" "$small_deleted"
+  row "delete, file gone 10k/100" "$GONE" "$small_gone"
+}
+
 for case in $BENCH_CASES; do
   case $case in
     save)
@@ -215,7 +311,11 @@ for case in $BENCH_CASES; do
       step "F3 in 1 MiB of notes ($SEARCH_RUNS runs)"
       bench_search
       ;;
-    *) fail "no case \"$case\" (save start open search)" ;;
+    categories)
+      step "leave an edited category, add and delete one, with 100 and 10,000 names ($CATEGORY_RUNS runs each)"
+      bench_categories
+      ;;
+    *) fail "no case \"$case\" (save start open search categories)" ;;
   esac
 done
 

@@ -1311,6 +1311,58 @@ void timeSearch(Args args) {
   print(formatMs(watch.ms()) + L" " + std::to_wstring(now.cpMin) + L" " + std::to_wstring(now.cpMax));
 }
 
+// From the selection of tree item INDEX until the editor shows TEXT: the
+// switch, with the save of the category left when its notes were edited.
+// The editor is found afresh each time: showing other notes may put a new
+// editor in the old one's place.
+void timeSwitch(Args args) {
+  HWND top = userWindow(args);
+  HWND tree = treeOf(args);
+  const HTREEITEM item = itemAt(tree, args[2]);
+  const std::wstring& wanted = args[4];
+  std::wstring shown;
+  const auto showsText = [&] {
+    try {
+      shown = tryTextOf(findControl(top, args[3]));
+    } catch (const Failure&) {
+      shown.clear();  // between one editor and the next
+    }
+    return shown == wanted;
+  };
+  if (showsText()) fail(L"the editor shows the text already");
+  const Stopwatch watch;
+  post(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  if (!waitFor(timingWaitMs(args, 5), showsText, TIMING_POLL_MS)) {
+    fail(L"the editor shows \"" + escape(shown) + L"\", not the text");
+  }
+  print(formatMs(watch.ms()));
+}
+
+// From the press of button ID in WINDOW (a box's OK or Yes) until the tree
+// has another number of items; with a FILE (not "-"), also until FILE is
+// gone, watched without opening it so the watch never holds it. Prints
+// TREE_MS [FILE_MS].
+void timeTreeChange(Args args) {
+  HWND button = findControl(userWindow(args), args[1]);
+  HWND tree = treeOf(args.subspan(2));
+  const std::optional<std::wstring> file = args[4] == L"-" ? std::nullopt : std::optional(args[4]);
+  const LRESULT before = send(tree, TVM_GETCOUNT, 0, 0);
+  std::optional<double> treeMs;
+  std::optional<double> fileMs;
+  const Stopwatch watch;
+  post(button, BM_CLICK, 0, 0);
+  const auto done = [&] {
+    LRESULT now = before;
+    if (!treeMs && trySend(tree, TVM_GETCOUNT, 0, 0, SEND_TIMEOUT_MS, now) && now != before) treeMs = watch.ms();
+    if (file && !fileMs && GetFileAttributesW(file->c_str()) == INVALID_FILE_ATTRIBUTES) fileMs = watch.ms();
+    return treeMs && (!file || fileMs);
+  };
+  if (!waitFor(timingWaitMs(args, 5), done, TIMING_POLL_MS)) {
+    fail(treeMs ? *file + L" is still there" : L"the tree kept its number of items");
+  }
+  print(formatMs(*treeMs) + (fileMs ? L" " + formatMs(*fileMs) : L""));
+}
+
 // Selects START..END through EM_EXSETSEL (beyond 65,535 too).
 void selectFar(Args args) {
   HWND editor = findControl(userWindow(args), args[1]);
@@ -1456,6 +1508,10 @@ constexpr Command COMMANDS[] = {
      L"press the button, print the ms until a visible window has CAPTION"},
     {L"time-search", 3, 4, timeSearch, L"WINDOW ID KEY [MS]",
      L"post KEY to the rich edit, print \"MS START END\" once its selection moved"},
+    {L"time-switch", 5, 6, timeSwitch, L"WINDOW TREE INDEX EDITOR TEXT [MS]",
+     L"select tree item INDEX, print the ms until the editor shows TEXT"},
+    {L"time-tree-change", 5, 6, timeTreeChange, L"WINDOW ID MAIN TREE FILE|- [MS]",
+     L"press the button, print the ms until the tree's count changes, and until FILE is gone"},
 };
 
 void usage() {

@@ -4,7 +4,9 @@
 # shows its login and is ended; the press of Enter(&E) is seen through the
 # main window's caption; a save is seen when dat.dll is replaced and the
 # editor's text read from here matches what was saved; F3 is seen through a
-# selection beyond 65,535, where EM_GETSEL cannot reach.
+# selection beyond 65,535, where EM_GETSEL cannot reach; an add and a delete
+# are seen through the tree's number of items (the delete also through its
+# file gone), and a switch through the editor's new notes, found afresh.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1
@@ -47,6 +49,39 @@ read -r ms bytes < <(drv time-read-text "$MAIN" $EDITOR "$(win_path "$WORK/read.
 is_ms "$ms"
 expect_eq "the bytes read" "$(stat -c %s "$WORK/read.gbk")" "$bytes"
 expect_eq "the text read" "$(inspect field 1 "$INC/dat.dll")" "$(iconv -f GBK -t UTF-8 "$WORK/read.gbk")"
+
+step "an add is seen when the tree has one item more; a switch when the editor shows the notes"
+TREE=树型框1 MENU=class:#32768 INPUT=class:ChengyuInputBox
+# editor_is TEXT: waits until the editor shows TEXT (a read may meet the
+# editor just as a new one takes its place).
+editor_is() {
+  for _ in $(seq 100); do [ "$(drv get-text "$MAIN" $EDITOR 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
+  fail "the editor does not show \"$1\""
+}
+pick_from_menu 0 right_click_item 1
+drv wait-window $INPUT >/dev/null
+drv set-text $INPUT 编辑框1 计时
+read -r ms rest < <(drv time-tree-change $INPUT 按钮1 "$MAIN" $TREE -)
+is_ms "$ms"
+expect_eq "no file watched" "" "$rest"
+expect_eq "the tree" "$(printf '%s\n' 分类 "  默认分类" "  计时")" "$(drv tree-items "$MAIN" $TREE)"
+drv tree-select "$MAIN" $TREE 2
+editor_is ""
+drv set-text "$MAIN" $EDITOR 计时笔记
+drv tree-select "$MAIN" $TREE 1
+expect_selected 1  # the notes left are saved before the selection moves
+expect_eq "the notes saved on leaving" 计时笔记 "$(inspect category-notes "$INC/计时.dll")"
+is_ms "$(drv time-switch "$MAIN" $TREE 2 $EDITOR 计时笔记)"
+expect_eq "the selection" 2 "$(drv tree-selected "$MAIN" $TREE)"
+
+step "a delete is seen when the item and the file are gone"
+pick_from_menu 2 right_click_item 2
+drv message-box 确认？ >/dev/null
+read -r tree_ms file_ms < <(drv time-tree-change 确认？ 6 "$MAIN" $TREE "$(win_path "$INC/计时.dll")")
+is_ms "$tree_ms"
+is_ms "$file_ms"
+expect_no_file "$INC/计时.dll"
+expect_eq "the tree" "$(printf '%s\n' 分类 "  默认分类")" "$(drv tree-items "$MAIN" $TREE)"
 
 drv sys-close "$MAIN"
 expect_exit 0 30
