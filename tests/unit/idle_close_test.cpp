@@ -125,18 +125,7 @@ TEST(IdleClose, EndsWhatIsOpenFirstThenSavesAndTheWindowGoes) {
 // A question would wait for ever with the notes on screen: the notebook
 // locks instead, holding them, and the login puts them back.
 TEST(IdleClose, NotesThatCannotBeSavedAreLockedAwayInsteadOfAskedAbout) {
-  const struct {
-    const char* why;
-    std::function<void(TestedMainWindow&)> spoil;
-  } spoils[] = {
-      {"the write fails",
-       [](TestedMainWindow& w) {
-         w.files.failOn = ".dll";
-         w.files.replaceFails = true;
-       }},
-      {"a character with no GBK form", [](TestedMainWindow& w) { w.view.unholdable = true; }},
-  };
-  for (const auto& c : spoils) {
+  for (const auto& c : testing::NOTES_AT_RISK) {
     SCOPED_TRACE(c.why);
     TestedMainWindow w;
     typeAndGoAway(w);

@@ -190,19 +190,8 @@ TEST(Lock, RequestsEndWhatIsOpenFirstExceptCtrlLInABoxAndFindNothingToLockWhileL
 // could not keep leave the window (none of it stays in the covered editor,
 // where other programs could read it) and come back at the login, with a box.
 TEST(Lock, NotesTheSaveCouldNotKeepAreHeldOutOfTheWindowAndPutBack) {
-  const struct {
-    const char* why;
-    std::function<void(TestedMainWindow&)> spoil;
-  } spoils[] = {
-      {"the write fails",
-       [](TestedMainWindow& w) {
-         w.files.failOn = ".dll";
-         w.files.replaceFails = true;
-       }},
-      {"a character with no GBK form", [](TestedMainWindow& w) { w.view.unholdable = true; }},
-  };
   for (const bool automatic : {false, true}) {
-    for (const auto& c : spoils) {
+    for (const auto& c : testing::NOTES_AT_RISK) {
       SCOPED_TRACE(::testing::Message() << (automatic ? "session lock, " : "Ctrl+L, ") << c.why);
       TestedMainWindow w;
       workInCategory(w);

@@ -70,4 +70,19 @@ struct TestedMainWindow {
   }
 };
 
+// The two ways a save leaves the notes shown at risk, for the roads that
+// must then hold them rather than lose them or leave them on screen.
+struct NotesAtRisk {
+  const char* why;
+  void (*spoil)(TestedMainWindow&);
+};
+inline const NotesAtRisk NOTES_AT_RISK[] = {
+    {"the write fails",
+     [](TestedMainWindow& w) {
+       w.files.failOn = ".dll";
+       w.files.replaceFails = true;
+     }},
+    {"a character with no GBK form", [](TestedMainWindow& w) { w.view.unholdable = true; }},
+};
+
 }  // namespace chengyu::testing
