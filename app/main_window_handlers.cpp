@@ -31,7 +31,7 @@ void MainWindowHandlers::onCommand(int id) {
   switch (id) {
     case SEARCH:
     case KEY_FIND_NEXT:
-      search_.searchNotes(ctx_.state, ctx_.view);
+      searchNotes(ctx_.state, ctx_.view);
       return;
     case KEY_FIND:
       ctx_.view.focusSearchBox();

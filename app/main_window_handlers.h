@@ -63,7 +63,6 @@ class MainWindowHandlers final : public MainEvents {
   Clipboard& clipboard_;
   RandomSource& random_;
   std::string runDir_;
-  NoteSearch search_;
   bool hiddenForSession_ = false;  // by a log-off query, until the session ends or goes on
   IdleWatch idle_;
   // The count ran out and the close has not run yet. Anything that shows

@@ -64,12 +64,13 @@ struct AppState {
   SecretText title;            // caption; empty means the default caption
   SecretText currentCategory;  // text of the tree item whose notes the editor shows
   SecretText defaultContent;   // notes of the two reserved tree items
-  SecretText bindFlag;         // 真, 假 or empty: stored and shown only
+  SecretText bindFlag;         // the bind check box's stored value, 真, 假 or empty: stored and shown only
   SecretText idleCloseFlag;    // 真, 假 or empty
-  SecretText enteredPassword;  // what was last typed into the login window
-  // Where the last search matched, -1 when it found nothing; the search
-  // itself resumes after the whole match (see NoteSearch).
+  SecretText enteredPassword;  // what was typed into the login window, only until it is checked
+  // Where the last search matched, -1 when it found nothing, and where that
+  // match ended: the next search starts there (at 0 after a miss).
   std::int32_t lastFoundPos = 0;
+  std::int32_t lastFoundEnd = 0;
   // The category shown read-only, and why: its file must never be written
   // over. Nothing is saved for it while it is shown.
   SecretText readOnlyCategory;

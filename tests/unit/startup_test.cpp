@@ -80,7 +80,7 @@ TEST(StartUp, WrongPasswordsKeepTheLockAndTheRightOneOpensTheNotes) {
   w.login.typed = {"S3cret", "s3cret ", "", std::nullopt, "s3cret"};
   w.login.afterWrongPassword = [&w] {
     SCOPED_TRACE(w.login.attempts.size());
-    EXPECT_EQ(w.state.enteredPassword, w.login.attempts.back().typed.value_or(""));
+    EXPECT_TRUE(w.state.enteredPassword.empty());  // wiped once checked
     EXPECT_EQ(w.state.password, "s3cret");
     EXPECT_TRUE(w.state.defaultContent.empty());
     EXPECT_FALSE(w.view.editorEnabled);

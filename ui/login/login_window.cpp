@@ -11,7 +11,10 @@ bool passwordMatches(MainContext& ctx, LoginView& login) {
   const bool holdable = typed.has_value();
   ctx.state.enteredPassword = typed ? std::move(*typed) : std::string();
   if (typed) wipe(*typed);
-  return holdable && ctx.state.enteredPassword == ctx.state.password;
+  const bool matches = holdable && ctx.state.enteredPassword == ctx.state.password;
+  // Checked: no copy of what was typed stays, right or wrong.
+  ctx.state.enteredPassword.release();
+  return matches;
 }
 
 bool checkLogin(MainContext& ctx, LoginView& login) {

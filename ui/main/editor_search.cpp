@@ -4,14 +4,15 @@ namespace chengyu {
 
 void applyEditorFont(MainView& view) { view.setEditorFormat(EDITOR_FORMAT); }
 
-void NoteSearch::searchNotes(AppState& state, MainView& view) {
-  if (const auto match = view.findSearchText(resumeAt_)) {
+void searchNotes(AppState& state, MainView& view) {
+  const int resumeAt = state.lastFoundPos < 0 ? 0 : state.lastFoundEnd;
+  if (const auto match = view.findSearchText(resumeAt)) {
     state.lastFoundPos = match->start;
-    resumeAt_ = match->end;
+    state.lastFoundEnd = match->end;
     view.selectInEditor(*match);
   } else {
     state.lastFoundPos = -1;
-    resumeAt_ = 0;
+    state.lastFoundEnd = 0;
   }
   view.focusEditor();
 }

@@ -17,12 +17,6 @@ void applyEditorFont(MainView& view);
 // further leaves the selection as it is and makes the next one start again
 // at the beginning; there is no message and no sound. The editor gets the
 // focus either way, so that the selection shows.
-class NoteSearch {
- public:
-  void searchNotes(AppState& state, MainView& view);
-
- private:
-  int resumeAt_ = 0;  // where the next search starts: right after the match
-};
+void searchNotes(AppState& state, MainView& view);
 
 }  // namespace chengyu
