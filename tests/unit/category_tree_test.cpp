@@ -60,6 +60,13 @@ void startWith(TestedMainWindow& w, const Names& categories) {
   w.startAndLogIn(PASSWORD);
 }
 
+// config.ini listing `names` in order, as hand-editing may leave it: twice,
+// or names the add command would refuse.
+std::string registryListing(const Names& names) {
+  std::string config = "[type]\r\n";
+  for (const std::string& name : names) config += name + "=" + name + "\r\n";
+  return config;
+}
 std::string notesOf(TestedMainWindow& w, const std::string& name) { return readCategoryFile(w.files, INC, name, KEY); }
 Names listed(TestedMainWindow& w) { return listCategories(w.files, CONFIG); }
 Names treeOf(const Names& categories) {
@@ -726,9 +733,7 @@ TEST(CategoryTree, TheDeleteQuestionSaysWhatBecomesOfTheFileAndTheDeleteDoesIt) 
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
-    std::string registry = "[type]\r\n";
-    for (const std::string& name : c.listed) registry += name + "=" + name + "\r\n";
-    w.files.files[CONFIG] = registry;
+    w.files.files[CONFIG] = registryListing(c.listed);
     for (const auto& [name, bytes] : c.inc) w.files.files[fileOf(name)] = bytes;
     w.startAndLogIn(PASSWORD);
     ASSERT_TRUE(w.view.userSelects(2));
@@ -1141,9 +1146,7 @@ TEST(CategoryHistory, RenamingLeavesTheHistoryWhereItsFileStays) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     w.storeRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
-    std::string config = "[type]\r\n";
-    for (const std::string& name : c.registry) config += name + "=" + name + "\r\n";
-    w.files.files[CONFIG] = config;
+    w.files.files[CONFIG] = registryListing(c.registry);
     ASSERT_TRUE(writeCategoryFile(w.files, INC, "abc", "abc notes", KEY));
     w.files.files[categoryHistoryFolder(BAK, "abc") + "\\" + STAMPED] = "abc v1";
     w.startAndLogIn(PASSWORD);
