@@ -10,6 +10,7 @@
 #include "main_window_handlers.h"
 #include "clipboard_win32.h"
 #include "closing.h"
+#include "crypto.h"
 #include "dialogs_win32.h"
 #include "folder_lock.h"
 #include "form_win32.h"
@@ -120,6 +121,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   INITCOMMONCONTROLSEX common{sizeof common, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
+  // The sealed files' cipher is set up once, here rather than in the middle
+  // of the login. Should it fail, every later seal or open reports failure.
+  startCrypto();
 
   const auto files = makePlatformFileSystem();
   const auto clock = makePlatformClock();
