@@ -15,9 +15,10 @@ BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin pyth
 # GoogleTest, Google Benchmark, OpenSSL as the reference DES, and pefile to
 # read the exe's load configuration (tests/e2e/check_load_config.py);
 # cryptography and argon2 for the independent reader and writer of the
-# sealed files (tests/support/sealed_reference.py).
+# sealed files (tests/support/sealed_reference.py), zlib's CRC-32 for their
+# headers.
 TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev python3-pefile
-  python3-cryptography python3-argon2)
+  python3-cryptography python3-argon2 zlib1g-dev)
 # Running the Windows program here, by hand and in the end-to-end tests:
 # Wine, a virtual display, CJK fonts and screenshot tools.
 RUN=(wine wine64 xvfb fonts-wqy-microhei fonts-noto-cjk xdotool imagemagick)

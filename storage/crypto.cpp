@@ -27,9 +27,17 @@ std::size_t blockSize(const void* p) {
   return size;
 }
 
+// Argon2's memory is 64 MiB: memset clears it at full speed, and the empty
+// asm that "reads" the block afterwards keeps the compiler from dropping the
+// memset as a dead store before the free.
+void wipeBlock(void* p, std::size_t size) {
+  std::memset(p, 0, size);
+  __asm__ __volatile__("" : : "r"(p) : "memory");
+}
+
 void freeBlock(void* p) {
   if (!p) return;
-  wipeBytes(p, blockSize(p));
+  wipeBlock(p, blockSize(p));
   ::operator delete(static_cast<unsigned char*>(p) - BLOCK_HEADER);
 }
 

@@ -15,10 +15,11 @@ Usage (byte strings in hex):
       exits 0, or prints the outcome (wrong-password, damaged-header, ...)
       and exits 3.
   sealed_reference.py write FOLDER --record HEX --notes HEX
-                       [--password HEX] [--bind NAME]
+                       [--password HEX] [--bind NAME] [--cost KIB,PASSES,LANES]
       Writes FOLDER/dat.dll (kind 1) and FOLDER/notes.dll (kind 2), sealed
       under one new data key: password encryption with --password, bound to
-      the computer NAME with --bind, or both.
+      the computer NAME with --bind, or both; at the program's write cost
+      unless --cost says otherwise.
   sealed_reference.py argon2id PASSWORD SALT MEMORY_KIB PASSES LANES
       Prints the 32-byte Argon2id output in hex.
 Needs Debian's python3-cryptography and python3-argon2 (/usr/bin/python3).
@@ -163,8 +164,8 @@ def seal(kind, flags, key_id, key, plain, key_block=b""):
     return header + nonce + AESGCM(key).encrypt(nonce, plain, header)
 
 
-def key_block(flags, password, machine, key_id, key):
-    salt, cost = (os.urandom(16), WRITE_COST) if flags & PASSWORD else (bytes(16), (0, 0, 0))
+def key_block(flags, password, machine, key_id, key, cost):
+    salt, cost = (os.urandom(16), cost) if flags & PASSWORD else (bytes(16), (0, 0, 0))
     wrapped = key
     if flags & PASSWORD:
         nonce = os.urandom(12)
@@ -189,6 +190,7 @@ def main(argv):
     writing.add_argument("--notes", required=True)
     writing.add_argument("--password")
     writing.add_argument("--bind")
+    writing.add_argument("--cost", default=",".join(map(str, WRITE_COST)))
     deriving = commands.add_parser("argon2id")
     for name in ("password", "salt"):
         deriving.add_argument(name)
@@ -205,7 +207,8 @@ def main(argv):
         password = bytes.fromhex(args.password or "")
         machine = (args.bind or "").encode()
         key_id, key = os.urandom(16), os.urandom(32)
-        block = key_block(flags, password, machine, key_id, key)
+        cost = tuple(int(n) for n in args.cost.split(","))
+        block = key_block(flags, password, machine, key_id, key, cost)
         with open(os.path.join(args.folder, "dat.dll"), "wb") as f:
             f.write(seal(RECORD, flags, key_id, key, bytes.fromhex(args.record), block))
         with open(os.path.join(args.folder, "notes.dll"), "wb") as f:
