@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "machine_binding.h"
+#include "wipe.h"
 
 namespace chengyu::testing {
 
