@@ -20,15 +20,11 @@
 
 #include <vector>
 
+#include "modal_kind.h"
+
 namespace chengyu::win32 {
 
-// What a modal loop of ours waits for, innermost last: something that ends
-// only by the user's answer or its own time (a message box, the input box,
-// the saved notice), a window that Esc may close without loss, or the
-// system tracking the mouse for us (a pop-up menu, the window being moved or
-// sized), which ends when told to.
-enum class ModalKind { Box, Window, Tracking };
-
+// A modal loop of ours; the pump keeps them innermost last.
 struct ModalLevel {
   HWND window;  // the modal window; for loops the system runs, the window
                 // that started them, or null; a box the system makes is

@@ -25,10 +25,9 @@ bool checkRelogin(MainContext& ctx, LoginView& login) {
 
 }  // namespace
 
-LockRoute routeLockRequest(LockTrigger trigger, OpenModal open) {
-  if (open == OpenModal::None) return LockRoute::Now;
-  if (trigger == LockTrigger::Key && open == OpenModal::Box) return LockRoute::Drop;
-  return LockRoute::CloseModal;
+LockStep routeLockRequest(LockTrigger trigger, ModalKind open) {
+  if (trigger == LockTrigger::Key && open == ModalKind::Box) return LockStep::Done;
+  return LockStep::CloseModal;
 }
 
 void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
