@@ -2,6 +2,7 @@
 
 #include "category_tree.h"
 #include "closing.h"
+#include "lock_cover.h"
 #include "startup.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -41,10 +42,7 @@ void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
   }
   putBack_ = false;
   ctx.view.wipeControls();
-  ctx.view.setEditorEnabled(false);
-  ctx.view.placeCover(0, 0, ctx.view.clientWidth(), ctx.view.clientHeight());
-  ctx.view.setCoverVisible(true);
-  ctx.view.setCaption(texts::CAPTION_LOCKED);
+  coverWindow(ctx.view, {0, 0, ctx.view.clientWidth(), ctx.view.clientHeight()});
 }
 
 LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {
