@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "box_text.h"
+#include "category_notes.h"
 #include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
@@ -90,16 +91,10 @@ void fillCategoryTree(MainContext& ctx) {
 
 bool categoryExists(MainContext& ctx, std::string_view text) { return treeNames(ctx).withText(text) > 0; }
 
-void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
-  const std::string_view what =
-      why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + nameInBox(name) + std::string(what));
-}
-
 void showCategory(MainContext& ctx, std::string_view name) {
   ctx.state.readOnlyCategory = std::string();
   ctx.state.readOnlyReason = ReadOnlyNotes::No;
-  if (name.empty() || isReservedCategory(name)) {
+  if (notesLiveInStoreRecord(name)) {
     loadStoreRecord(ctx.state, ctx.files);
     ctx.view.setEditorText(ctx.state.defaultContent);
     ctx.view.setEditorReadOnly(false);
@@ -123,23 +118,13 @@ void showCategory(MainContext& ctx, std::string_view name) {
 bool leaveCategory(MainContext& ctx, int newIndex) {
   const std::string left = ctx.state.currentCategory.str();
   if (left.empty() || ctx.view.treeItemText(newIndex) == left || !categoryExists(ctx, left)) return true;
-  const SaveOutcome outcome = isReservedCategory(left) ? saveDefaultStore(ctx) : saveCategoryFile(ctx, left);
-  if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
-  switch (outcome) {
-    case SaveOutcome::Failed:
-      tell(ctx, texts::SAVE_FAILED);
-      return false;
-    case SaveOutcome::Unholdable:
-      tell(ctx, texts::UNHOLDABLE_CONTENT);
-      return false;
-    case SaveOutcome::SavedWithoutCopy:
-      (void)tellCopyMissed(ctx, SaveWatcher::User);
-      return true;
-    case SaveOutcome::Saved:
-    case SaveOutcome::EmptyNotSaved:
-    case SaveOutcome::ReadOnly:
-      return true;
+  const SaveOutcome outcome = saveCategory(ctx, left);
+  if (!notesKept(outcome)) {
+    tellRefusal(ctx, outcome);
+    return false;
   }
+  ctx.view.clearShutdownBlockReason();
+  if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::User);
   return true;
 }
 
