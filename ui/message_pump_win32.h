@@ -3,23 +3,23 @@
 //
 // Keys: Esc in the main window asks it to close (an open IME composition
 // turns the key into VK_PROCESSKEY, so it never gets here as Esc); in other
-// windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S,
-// Ctrl+F, F3, Ctrl+H, Ctrl+L and Ctrl+G are the main window's keyboard
-// commands, taken before the focused control sees the key (the rich edit
-// control would align the paragraph on Ctrl+L); they work only while the main
-// window takes input, so they always run from the main loop. Ctrl+L alone
-// also reaches the main window from a window of ours open over it (settings,
-// about, history), never from a box, whose keys are its own. So are copy and
-// cut (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete), which the main window hands
-// back to the control with the focus unless that is the editor. Tab, mnemonics
-// and Enter (the default button)
-// work in every window that asks for them with WS_EX_CONTROLPARENT.
+// windows of ours it is the command IDCANCEL, which each may ignore. The
+// main window's shortcut keys, the table it is given, are taken before the
+// focused control sees the key and work only while the main window takes
+// input, so they always run from the main loop; a key the table lets reach
+// further also comes to the main window from a window of ours open over it,
+// never from a box, whose keys are its own. A shortcut key reaches the main
+// window as WM_COMMAND with the code 1. Tab, mnemonics and Enter (the
+// default button) work in every window that asks for them with
+// WS_EX_CONTROLPARENT.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <vector>
 
+#include "form.h"
 #include "modal_kind.h"
 
 namespace chengyu::win32 {
@@ -39,8 +39,9 @@ class MessagePump {
   MessagePump& operator=(const MessagePump&) = delete;
   ~MessagePump();
 
-  // The main window, which gets Esc and the keyboard commands.
-  void setMainWindow(HWND main);
+  // The main window, which gets Esc and the commands of its shortcut keys.
+  // The pump keeps what it needs of the table.
+  void setMainWindow(HWND main, std::span<const ShortcutSpec> keys);
 
   // Runs until the quit message; returns its exit code.
   int run();
@@ -105,11 +106,12 @@ class MessagePump {
   // Each message once: a request asked again while it waits is still one.
   static void addPosting(std::vector<Posting>& postings, HWND window, UINT message, WPARAM w);
   void dispatch(MSG& msg);
-  bool forwardLockKey(const MSG& msg, HWND root);
+  bool forwardKey(const MSG& msg, HWND root);
   void leaveLevel();
 
   HWND main_ = nullptr;
   HACCEL keys_ = nullptr;
+  std::vector<ShortcutSpec> keysFromAbove_;  // those that reach from windows over the main one
   std::vector<ModalLevel> levels_;
   std::vector<Posting> afterModal_;
   std::vector<Posting> fromMainLoop_;

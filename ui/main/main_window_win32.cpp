@@ -37,14 +37,6 @@ static_assert(CONTROLS[0].id == COVER);
 constexpr auto FIRST_CONTROLS = std::span(CONTROLS).first<1>();
 constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
 
-using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
-using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
-
-template <typename Function>
-Function boundIn(HMODULE library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
@@ -58,7 +50,6 @@ MainWindowWin32::~MainWindowWin32() {
   if (coverBrush_) DeleteObject(coverBrush_);
   if (richEdit_) FreeLibrary(richEdit_);
   if (categoryMenu_) DestroyMenu(categoryMenu_);
-  if (sessionLibrary_) FreeLibrary(sessionLibrary_);
 }
 
 bool MainWindowWin32::create(MainEvents& events) {
@@ -163,19 +154,11 @@ HWND MainWindowWin32::control(int id) const {
 // wtsapi32.dll or its function is missing, or the registration is refused,
 // the notebook simply does not lock with the session.
 void MainWindowWin32::watchSession() {
-  sessionLibrary_ = loadSystemLibrary(L"wtsapi32.dll");
-  if (!sessionLibrary_) return;
-  const auto watch = boundIn<SessionNotificationFunction>(sessionLibrary_, "WTSRegisterSessionNotification");
-  if (watch && watch(window(), NOTIFY_FOR_THIS_SESSION)) return;
-  FreeLibrary(sessionLibrary_);
-  sessionLibrary_ = nullptr;
+  watchingSession_ = bound::wtsRegisterSessionNotification(window(), NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
 void MainWindowWin32::stopWatchingSession() {
-  if (!sessionLibrary_) return;
-  if (const auto stop = boundIn<SessionUnregisterFunction>(sessionLibrary_, "WTSUnRegisterSessionNotification")) {
-    stop(window());
-  }
+  if (watchingSession_) bound::wtsUnRegisterSessionNotification(window());
 }
 
 void MainWindowWin32::onSessionChange(WPARAM change) {

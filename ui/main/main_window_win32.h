@@ -146,7 +146,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   MessagePump* pump_ = nullptr;
-  HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
+  bool watchingSession_ = false;
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
