@@ -140,9 +140,10 @@ class MainEvents {
   // close, which the window then delivers as onIdleClose.
   virtual bool onIdleTick(bool inForeground, int elapsedMs) = 0;
   // The idle close, delivered as a lock request is: from whatever message
-  // loop runs, with `open` the innermost box or window of ours. Says what
-  // the window does next (EndProgram: the window goes).
-  virtual LockStep onIdleClose(OpenModal open) = 0;
+  // loop runs, with `open` the innermost modal loop of ours (nullopt: the
+  // main loop runs). Says what the window does next (EndProgram: the window
+  // goes).
+  virtual LockStep onIdleClose(std::optional<ModalKind> open) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
   // Windows asks whether the session may end (log-off, shutdown, or the
@@ -157,11 +158,10 @@ class MainEvents {
   // busy window gets its ticks late, and several due meanwhile as one.
   virtual void onClipboardTick() = 0;
 
-  // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
-  // the session (true), delivered from whatever message loop runs, with
-  // `open` the innermost box or window of ours. Says what the window does
-  // next.
-  virtual LockStep onLockRequest(bool automatic, OpenModal open) = 0;
+  // Lock: Ctrl+L or Windows locking or disconnecting the session, delivered
+  // from whatever message loop runs, with `open` the innermost modal loop of
+  // ours (nullopt: the main loop runs). Says what the window does next.
+  virtual LockStep onLockRequest(LockTrigger trigger, std::optional<ModalKind> open) = 0;
 };
 
 }  // namespace chengyu

@@ -20,15 +20,11 @@
 
 #include <vector>
 
+#include "modal_kind.h"
+
 namespace chengyu::win32 {
 
-// What a modal loop of ours waits for, innermost last: something that ends
-// only by the user's answer or its own time (a message box, the input box,
-// the saved notice), a window that Esc may close without loss, or the
-// system tracking the mouse for us (a pop-up menu, the window being moved or
-// sized), which ends when told to.
-enum class ModalKind { Box, Window, Tracking };
-
+// A modal loop of ours; the pump keeps them innermost last.
 struct ModalLevel {
   HWND window;  // the modal window; for loops the system runs, the window
                 // that started them, or null; a box the system makes is
@@ -76,7 +72,11 @@ class MessagePump {
   const ModalLevel* innermost() const { return levels_.empty() ? nullptr : &levels_.back(); }
 
   // Posts `message` to `window` once, as soon as the innermost modal loop
-  // has ended; its handler then runs from the loop outside that one.
+  // has ended; its handler then runs from the loop outside that one. The
+  // calls queue: a second call while the first waits adds nothing when it
+  // asks for the same window, message and `w` (the message still comes
+  // once), and otherwise waits beside it; all are posted together, in the
+  // order asked, when the loop ends.
   void postWhenModalEnds(HWND window, UINT message, WPARAM w);
 
   // Ends the innermost modal loop as a user who is not there would: a
@@ -88,7 +88,10 @@ class MessagePump {
   // Sends `message` to `window` once from the main loop itself, when the
   // message being dispatched there has been handled: never from inside a
   // loop of ours or one the system runs for a control (an edit box's menu, a
-  // scroll bar's drag). The lParam is FROM_MAIN_LOOP.
+  // scroll bar's drag). The lParam is FROM_MAIN_LOOP. The calls queue as
+  // those of postWhenModalEnds do: the same window, message and `w` asked
+  // again while waiting is sent once; others are sent after it, in the order
+  // asked, after the same message of the main loop.
   void sendFromMainLoop(HWND window, UINT message, WPARAM w);
   static constexpr LPARAM FROM_MAIN_LOOP = 1;
 

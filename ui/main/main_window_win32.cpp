@@ -26,7 +26,7 @@ constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
 constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
-// whether Windows asked for it (the session locked or disconnected).
+// the LockTrigger, what asked for it.
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 // Posted when the idle close is due, to run as a lock request does.
 constexpr UINT IDLE_CLOSE_REQUEST = WM_APP + 0x201;
@@ -180,7 +180,7 @@ void MainWindowWin32::stopWatchingSession() {
 
 void MainWindowWin32::onSessionChange(WPARAM change) {
   if (change == WTS_SESSION_LOCK || change == WTS_CONSOLE_DISCONNECT || change == WTS_REMOTE_DISCONNECT) {
-    PostMessageW(window(), LOCK_REQUEST, TRUE, 0);
+    PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
   }
 }
 
@@ -195,8 +195,10 @@ void MainWindowWin32::onRequest(UINT message, WPARAM w, bool fromMainLoop) {
     pump_->sendFromMainLoop(window(), message, w);
     return;
   }
-  const OpenModal open = !level ? OpenModal::None : level->kind == ModalKind::Box ? OpenModal::Box : OpenModal::Window;
-  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(w != FALSE, open) : events_->onIdleClose(open);
+  std::optional<ModalKind> open;
+  if (level) open = level->kind;
+  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open)
+                                                : events_->onIdleClose(open);
   switch (step) {
     case LockStep::Done:
       return;
@@ -244,7 +246,7 @@ void MainWindowWin32::onCommand(int id, int code) {
   // notifications of edit boxes carry other codes.
   if (code == 1 && passClipboardKey(id)) return;
   // Ctrl+L takes the lock's own road, which ends the program on Cancel.
-  if (code == 1 && id == KEY_LOCK) return onRequest(LOCK_REQUEST, FALSE, false);
+  if (code == 1 && id == KEY_LOCK) return onRequest(LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Key), false);
   if (code <= 1) events_->onCommand(id);
 }
 
