@@ -2,7 +2,6 @@
 
 #include <commdlg.h>  // FR_ search flags
 #include <richedit.h>
-#include <wtsapi32.h>
 
 #include <algorithm>
 #include <exception>
@@ -37,14 +36,6 @@ static_assert(CONTROLS[0].id == COVER);
 constexpr auto FIRST_CONTROLS = std::span(CONTROLS).first<1>();
 constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
 
-using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
-using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
-
-template <typename Function>
-Function boundIn(HMODULE library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
@@ -58,7 +49,6 @@ MainWindowWin32::~MainWindowWin32() {
   if (coverBrush_) DeleteObject(coverBrush_);
   if (richEdit_) FreeLibrary(richEdit_);
   if (categoryMenu_) DestroyMenu(categoryMenu_);
-  if (sessionLibrary_) FreeLibrary(sessionLibrary_);
 }
 
 bool MainWindowWin32::create(MainEvents& events) {
@@ -99,7 +89,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       }
       return FormWindow::onMessage(message, w, l);
     case WM_WTSSESSION_CHANGE:
-      onSessionChange(w);
+      if (SessionWatch::asksForLock(w)) {
+        PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
+      }
       return 0;
     case LOCK_REQUEST:
     case IDLE_CLOSE_REQUEST:
@@ -134,7 +126,7 @@ void MainWindowWin32::finishBuilding() {
   if (!building_) return;
   makeLateControls();
   rebuildImages();
-  watchSession();
+  sessionWatch_.start(window());
   building_ = false;
 }
 
@@ -159,31 +151,6 @@ HWND MainWindowWin32::control(int id) const {
   return late ? late : FormWindow::control(id);
 }
 
-// Windows tells the window when the session locks or disconnects. Where
-// wtsapi32.dll or its function is missing, or the registration is refused,
-// the notebook simply does not lock with the session.
-void MainWindowWin32::watchSession() {
-  sessionLibrary_ = loadSystemLibrary(L"wtsapi32.dll");
-  if (!sessionLibrary_) return;
-  const auto watch = boundIn<SessionNotificationFunction>(sessionLibrary_, "WTSRegisterSessionNotification");
-  if (watch && watch(window(), NOTIFY_FOR_THIS_SESSION)) return;
-  FreeLibrary(sessionLibrary_);
-  sessionLibrary_ = nullptr;
-}
-
-void MainWindowWin32::stopWatchingSession() {
-  if (!sessionLibrary_) return;
-  if (const auto stop = boundIn<SessionUnregisterFunction>(sessionLibrary_, "WTSUnRegisterSessionNotification")) {
-    stop(window());
-  }
-}
-
-void MainWindowWin32::onSessionChange(WPARAM change) {
-  if (change == WTS_SESSION_LOCK || change == WTS_CONSOLE_DISCONNECT || change == WTS_REMOTE_DISCONNECT) {
-    PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
-  }
-}
-
 // A lock or an idle close, handled in whatever loop runs; either runs only
 // from the main loop, between two messages. Inside a box or window of ours
 // the logic says whether to end that first (as an absent user would), and
@@ -197,8 +164,8 @@ void MainWindowWin32::onRequest(UINT message, WPARAM w, bool fromMainLoop) {
   }
   std::optional<ModalKind> open;
   if (level) open = level->kind;
-  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open)
-                                                : events_->onIdleClose(open);
+  const LockStep step =
+      message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open) : events_->onIdleClose(open);
   switch (step) {
     case LockStep::Done:
       return;
@@ -237,7 +204,7 @@ void MainWindowWin32::onDestroy() {
   wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
   // The tree's items go one by one with it: not worth keeping in order.
   treeOrder_ = TreeOrder{};
-  stopWatchingSession();
+  sessionWatch_.stop();
   PostQuitMessage(0);
 }
 
