@@ -436,16 +436,13 @@ void MainWindowWin32::wipeControls() {
   wipeEditBox(control(PASSWORD_BOX));
 }
 
-int MainWindowWin32::windowWidth() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::windowHeight() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
+WindowSizes MainWindowWin32::windowSizes() {
+  RECT outer{}, client{};
+  GetWindowRect(window(), &outer);
+  GetClientRect(window(), &client);
+  const int dpi = controls().dpi();
+  return {{unscale(outer.right - outer.left, dpi), unscale(outer.bottom - outer.top, dpi)},
+          {unscale(client.right - client.left, dpi), unscale(client.bottom - client.top, dpi)}};
 }
 
 void MainWindowWin32::placeCover(int left, int top, int width, int height) {
@@ -737,18 +734,6 @@ void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
 
 void MainWindowWin32::deleteTreeItem(int index) {
   if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
-}
-
-int MainWindowWin32::clientWidth() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::clientHeight() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
 }
 
 // Before the tree is made, the fit after making it sizes it.

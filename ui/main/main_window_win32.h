@@ -46,8 +46,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setShutdownBlockReason(std::string_view reason) override;
   void clearShutdownBlockReason() override;
   void wipeControls() override;
-  int windowWidth() override;
-  int windowHeight() override;
+  WindowSizes windowSizes() override;
   void placeCover(int left, int top, int width, int height) override;
   void setCoverVisible(bool visible) override;
   std::optional<std::string> editorText() override;
@@ -78,8 +77,6 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   std::string statusText() override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
-  int clientWidth() override;
-  int clientHeight() override;
 
  private:
   // FormWindow
