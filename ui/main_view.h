@@ -22,6 +22,19 @@ struct TextRange {
   int end = 0;
 };
 
+// A size in pixels at 96 DPI.
+struct WindowSize {
+  int width, height;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The main window's outer size, frame included, which the editor and the
+// tree follow; and its client area's, which the lock's cover fills.
+struct WindowSizes {
+  WindowSize outer;
+  WindowSize client;
+};
+
 // The character format given to the editor's text.
 struct CharFormat {
   std::string_view face;  // GBK face name
@@ -46,9 +59,7 @@ class MainView {
   // password box, so that no copy of the notes or of the password stays in
   // the controls' memory while the window is torn down.
   virtual void wipeControls() = 0;
-  // Outer size, frame included.
-  virtual int windowWidth() = 0;
-  virtual int windowHeight() = 0;
+  virtual WindowSizes windowSizes() = 0;
 
   // The cover over the work area while the program is locked.
   virtual void placeCover(int left, int top, int width, int height) = 0;
@@ -111,10 +122,6 @@ class MainView {
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;
   virtual void stopClipboardTicks() = 0;
-
-  // Lock: the size of the window's client area, which the cover fills.
-  virtual int clientWidth() = 0;
-  virtual int clientHeight() = 0;
 };
 
 }  // namespace chengyu

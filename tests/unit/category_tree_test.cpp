@@ -792,8 +792,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setShutdownBlockReason(std::string_view reason) override { view_.setShutdownBlockReason(reason); }
   void clearShutdownBlockReason() override { view_.clearShutdownBlockReason(); }
   void wipeControls() override { view_.wipeControls(); }
-  int windowWidth() override { return view_.windowWidth(); }
-  int windowHeight() override { return view_.windowHeight(); }
+  WindowSizes windowSizes() override { return view_.windowSizes(); }
   void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
@@ -822,8 +821,6 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
-  int clientWidth() override { return view_.clientWidth(); }
-  int clientHeight() override { return view_.clientHeight(); }
 
  private:
   FakeMainView& view_;

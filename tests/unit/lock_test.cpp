@@ -72,8 +72,7 @@ TEST(Lock, SavesEmptiesAndCoversThenTheRightPasswordBringsBackTheSameItem) {
     workInCategory(w);
     const std::string notes = w.view.editor;
     const auto tree = w.view.treeTexts();
-    w.view.clientW = 1000;
-    w.view.clientH = 700;
+    w.view.sizes.client = {1000, 700};
     LockedView seen;
     scriptRelogin(w, "s3cret", seen);
 

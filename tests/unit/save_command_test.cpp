@@ -270,7 +270,8 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
          EXPECT_TRUE(w.dialogs.timedNotices.empty());  // the box said it was saved
        }},
       {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
-      {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(LockTrigger::Session, std::nullopt); }},
+      {"the session lock", false,
+       [](TestedMainWindow& w) { (void)w.app.onLockRequest(LockTrigger::Session, std::nullopt); }},
       {"the idle close", false,
        [](TestedMainWindow& w) {
          w.state.idleCloseFlag = YES;

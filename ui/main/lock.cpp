@@ -42,7 +42,8 @@ void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
   }
   putBack_ = false;
   ctx.view.wipeControls();
-  coverWindow(ctx.view, {0, 0, ctx.view.clientWidth(), ctx.view.clientHeight()});
+  const WindowSize client = ctx.view.windowSizes().client;
+  coverWindow(ctx.view, {0, 0, client.width, client.height});
 }
 
 LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {

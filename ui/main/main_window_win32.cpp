@@ -2,7 +2,6 @@
 
 #include <commdlg.h>  // FR_ search flags
 #include <richedit.h>
-#include <wtsapi32.h>
 
 #include <algorithm>
 #include <exception>
@@ -90,7 +89,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       }
       return FormWindow::onMessage(message, w, l);
     case WM_WTSSESSION_CHANGE:
-      onSessionChange(w);
+      if (SessionWatch::asksForLock(w)) {
+        PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
+      }
       return 0;
     case LOCK_REQUEST:
     case IDLE_CLOSE_REQUEST:
@@ -125,7 +126,7 @@ void MainWindowWin32::finishBuilding() {
   if (!building_) return;
   makeLateControls();
   rebuildImages();
-  watchSession();
+  sessionWatch_.start(window());
   building_ = false;
 }
 
@@ -150,23 +151,6 @@ HWND MainWindowWin32::control(int id) const {
   return late ? late : FormWindow::control(id);
 }
 
-// Windows tells the window when the session locks or disconnects. Where
-// wtsapi32.dll or its function is missing, or the registration is refused,
-// the notebook simply does not lock with the session.
-void MainWindowWin32::watchSession() {
-  watchingSession_ = bound::wtsRegisterSessionNotification(window(), NOTIFY_FOR_THIS_SESSION) != FALSE;
-}
-
-void MainWindowWin32::stopWatchingSession() {
-  if (watchingSession_) bound::wtsUnRegisterSessionNotification(window());
-}
-
-void MainWindowWin32::onSessionChange(WPARAM change) {
-  if (change == WTS_SESSION_LOCK || change == WTS_CONSOLE_DISCONNECT || change == WTS_REMOTE_DISCONNECT) {
-    PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
-  }
-}
-
 // A lock or an idle close, handled in whatever loop runs; either runs only
 // from the main loop, between two messages. Inside a box or window of ours
 // the logic says whether to end that first (as an absent user would), and
@@ -180,8 +164,8 @@ void MainWindowWin32::onRequest(UINT message, WPARAM w, bool fromMainLoop) {
   }
   std::optional<ModalKind> open;
   if (level) open = level->kind;
-  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open)
-                                                : events_->onIdleClose(open);
+  const LockStep step =
+      message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open) : events_->onIdleClose(open);
   switch (step) {
     case LockStep::Done:
       return;
@@ -220,7 +204,7 @@ void MainWindowWin32::onDestroy() {
   wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
   // The tree's items go one by one with it: not worth keeping in order.
   treeOrder_ = TreeOrder{};
-  stopWatchingSession();
+  sessionWatch_.stop();
   PostQuitMessage(0);
 }
 
@@ -452,16 +436,13 @@ void MainWindowWin32::wipeControls() {
   wipeEditBox(control(PASSWORD_BOX));
 }
 
-int MainWindowWin32::windowWidth() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::windowHeight() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
+WindowSizes MainWindowWin32::windowSizes() {
+  RECT outer{}, client{};
+  GetWindowRect(window(), &outer);
+  GetClientRect(window(), &client);
+  const int dpi = controls().dpi();
+  return {{unscale(outer.right - outer.left, dpi), unscale(outer.bottom - outer.top, dpi)},
+          {unscale(client.right - client.left, dpi), unscale(client.bottom - client.top, dpi)}};
 }
 
 void MainWindowWin32::placeCover(int left, int top, int width, int height) {
@@ -753,18 +734,6 @@ void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
 
 void MainWindowWin32::deleteTreeItem(int index) {
   if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
-}
-
-int MainWindowWin32::clientWidth() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::clientHeight() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
 }
 
 // Before the tree is made, the fit after making it sizes it.
