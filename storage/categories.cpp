@@ -267,12 +267,21 @@ std::string categoryFilePath(std::string_view incFolder, std::string_view name) 
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                                std::string_view key) {
+  const ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
+  if (file.status == FileStatus::NotFound) return {};
+  if (file.status != FileStatus::Ok) {
+    CategoryNotes damaged;
+    damaged.state = CategoryFileState::Damaged;
+    return damaged;
+  }
+  return categoryNotesOf(file.bytes, key);
+}
+
+CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key) {
   CategoryNotes result;
-  ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
-  if (file.status == FileStatus::NotFound) return result;
-  std::string plain = unseal(file.bytes, key);
+  std::string plain = unseal(fileBytes, key);
   // Empty notes are an empty file; any other file must unseal.
-  const bool readable = file.status == FileStatus::Ok && (file.bytes.empty() || !plain.empty());
+  const bool readable = fileBytes.empty() || !plain.empty();
   result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
   if (readable) {
     cutToText(plain);

@@ -118,6 +118,8 @@ struct CategoryNotes {
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                                std::string_view key);
+// What the bytes of a category file that exists hold: Read or Damaged.
+CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key);
 // The notes alone; empty when the file is missing or damaged.
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                              std::string_view key);

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "atomic_file.h"
-#include "cipher.h"
+#include "categories.h"
 #include "snapshots.h"
 #include "store_record.h"
 #include "text.h"
@@ -15,25 +15,15 @@ namespace {
 // The notes that a copy's bytes hold, read as the file it was copied from.
 VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view key) {
   VersionNotes result;
-  // An empty category file is empty notes; anything else must unseal.
-  if (kind == HistoryKind::CategoryFile && bytes.empty()) {
-    result.readable = true;
-    return result;
-  }
-  std::string plain = unseal(bytes, key);
   if (kind == HistoryKind::CategoryFile) {
-    result.readable = !plain.empty();
-    if (result.readable) {
-      cutToText(plain);
-      result.notes = std::move(plain);
-    }
+    CategoryNotes file = categoryNotesOf(bytes, key);
+    result.readable = file.state == CategoryFileState::Read;
+    result.notes = std::move(file.notes);
   } else {
-    std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
-    result.readable = members.size() >= STORE_FIELD_COUNT;
-    if (result.readable) result.notes = std::move(members.front());
-    for (auto& member : members) wipe(member);
+    StoreContents record = storeContentsOf(bytes, key);
+    result.readable = record.state == StoreFileState::Record;
+    if (result.readable) result.notes = std::move(record.members.front());
   }
-  wipe(plain);
   return result;
 }
 
