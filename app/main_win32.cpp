@@ -16,6 +16,7 @@
 #include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
+#include "main_form.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
 #include "process_start_win32.h"
@@ -145,7 +146,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DestroyWindow(window.handle());
     return 0;
   }
-  pump.setMainWindow(window.handle());
+  pump.setMainWindow(window.handle(), main_form::SHORTCUT_KEYS);
   window.setMessagePump(pump);
   dialogs.setOwner(window.handle());
   clipboard.setOwner(window.handle());

@@ -5,14 +5,10 @@
 
 #include "atomic_file.h"
 #include "categories.h"
-#include "history_listing.h"
 #include "snapshots.h"
 
 namespace chengyu {
 namespace {
-
-// As wide as the stamp of any second of the years 1000 to 9999.
-constexpr std::string_view WIDEST_STAMP = "00000000_000000";
 
 // Moves `from` into `folder` as `name`, or, when that is taken, under the
 // next free name of the same second after it.

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "atomic_file.h"
-#include "cipher.h"
+#include "categories.h"
 #include "snapshots.h"
 #include "store_record.h"
 #include "text.h"
@@ -12,49 +12,18 @@
 namespace chengyu {
 namespace {
 
-// The number spelled by `count` ASCII digits at `at`; -1 when any is no digit.
-int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return -1;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-bool inRange(int value, int low, int high) { return low <= value && value <= high; }
-
-// 20240305_070809: a date and a time that a clock can show.
-bool isStamp(std::string_view stamp) {
-  if (stamp.size() != 15 || stamp[8] != '_') return false;
-  return inRange(digitsAt(stamp, 0, 4), 1000, 9999) && inRange(digitsAt(stamp, 4, 2), 1, 12) &&
-         inRange(digitsAt(stamp, 6, 2), 1, 31) && inRange(digitsAt(stamp, 9, 2), 0, 23) &&
-         inRange(digitsAt(stamp, 11, 2), 0, 59) && inRange(digitsAt(stamp, 13, 2), 0, 59);
-}
-
 // The notes that a copy's bytes hold, read as the file it was copied from.
 VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view key) {
   VersionNotes result;
-  // An empty category file is empty notes; anything else must unseal.
-  if (kind == HistoryKind::CategoryFile && bytes.empty()) {
-    result.readable = true;
-    return result;
-  }
-  std::string plain = unseal(bytes, key);
   if (kind == HistoryKind::CategoryFile) {
-    result.readable = !plain.empty();
-    if (result.readable) {
-      cutToText(plain);
-      result.notes = std::move(plain);
-    }
+    CategoryNotes file = categoryNotesOf(bytes, key);
+    result.readable = file.state == CategoryFileState::Read;
+    result.notes = std::move(file.notes);
   } else {
-    std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
-    result.readable = members.size() >= STORE_FIELD_COUNT;
-    if (result.readable) result.notes = std::move(members.front());
-    for (auto& member : members) wipe(member);
+    StoreContents record = storeContentsOf(bytes, key);
+    result.readable = record.state == StoreFileState::Record;
+    if (result.readable) result.notes = std::move(record.members.front());
   }
-  wipe(plain);
   return result;
 }
 
@@ -70,37 +39,6 @@ std::uint64_t lengthInCharacters(std::string_view notes) {
 }
 
 }  // namespace
-
-bool parseBackupName(std::string_view name, BackupNameParts& parts) {
-  std::string_view rest;
-  bool damaged = false;
-  if (name.starts_with(SNAPSHOT_PREFIX)) {
-    rest = name.substr(SNAPSHOT_PREFIX.size());
-  } else if (name.starts_with(DAMAGED_PREFIX)) {
-    rest = name.substr(DAMAGED_PREFIX.size());
-    damaged = true;
-  } else {
-    return false;
-  }
-  int copy = 1;
-  if (rest.size() == 18) {
-    // backupName gives the second copy of a second "_02", never "_01".
-    copy = rest[15] == '_' ? digitsAt(rest, 16, 2) : -1;
-    if (!inRange(copy, 2, 99)) return false;
-    rest = rest.substr(0, 15);
-  }
-  if (!isStamp(rest)) return false;
-  parts = {damaged, std::string(rest), copy};
-  return true;
-}
-
-std::string stampAsTime(std::string_view stamp) {
-  std::string time;
-  time.append(stamp.substr(0, 4)).append("-").append(stamp.substr(4, 2)).append("-").append(stamp.substr(6, 2));
-  time.append(" ").append(stamp.substr(9, 2)).append(":").append(stamp.substr(11, 2));
-  time.append(":").append(stamp.substr(13, 2));
-  return time;
-}
 
 std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
                                       std::string_view key) {

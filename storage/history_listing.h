@@ -21,21 +21,6 @@ enum class HistoryKind {
   CategoryFile,  // a category's file: its sealed notes, or an empty file
 };
 
-// The parts of a copy's name: Save_20240305_070809_02 is the second copy of
-// 2024-03-05 07:08:09.
-struct BackupNameParts {
-  bool damaged = false;  // Damaged_: a file that held nothing readable
-  std::string stamp;     // 20240305_070809
-  int copy = 1;          // 1 for no suffix, else 2 to 99
-};
-
-// The parts of `name` when it is exactly prefix, stamp and optional suffix
-// as the program makes them, with a real date and time; false otherwise.
-bool parseBackupName(std::string_view name, BackupNameParts& parts);
-
-// A stamp as people read a time: 20240305_070809 gives "2024-03-05 07:08:09".
-std::string stampAsTime(std::string_view stamp);
-
 struct HistoryEntry {
   std::string fileName;  // inside the history folder
   std::string timeText;  // "2024-03-05 07:08:09"

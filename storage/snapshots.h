@@ -18,6 +18,8 @@ inline constexpr std::string_view SNAPSHOT_PREFIX = "Save_";
 inline constexpr std::string_view DAMAGED_PREFIX = "Damaged_";
 // Copies of one second are numbered 1 (no suffix) to this.
 inline constexpr int MOST_COPIES_A_SECOND = 99;
+// As wide as the stamp of any second of the years 1000 to 9999.
+inline constexpr std::string_view WIDEST_STAMP = "00000000_000000";
 
 // The local time as "%d%02d%02d_%02d%02d%02d": 20240305_070809.
 std::string FormatTimeStamp(Clock& clock);
@@ -25,6 +27,21 @@ std::string FormatTimeStamp(Clock& clock);
 // The name of the `n`th copy (1 to 99) made in the second of `stamp`:
 // prefix + stamp for the first, then with "_02" ... "_99".
 std::string backupName(std::string_view prefix, std::string_view stamp, int n);
+
+// The parts of a copy's name: Save_20240305_070809_02 is the second copy of
+// 2024-03-05 07:08:09.
+struct BackupNameParts {
+  bool damaged = false;  // Damaged_: a file that held nothing readable
+  std::string stamp;     // 20240305_070809
+  int copy = 1;          // 1 for no suffix, else 2 to 99
+};
+
+// The parts of `name` when it is exactly a name backupName gives, with a
+// stamp of a real date and time; false for every other name.
+bool parseBackupName(std::string_view name, BackupNameParts& parts);
+
+// A stamp as people read a time: 20240305_070809 gives "2024-03-05 07:08:09".
+std::string stampAsTime(std::string_view stamp);
 
 // Writes `bytes` into `backupDir` under the first free name for this second:
 // Moved when kept, TargetExists when all 99 names are taken, Failed when the

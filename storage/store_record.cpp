@@ -45,24 +45,19 @@ RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, con
   return written ? RecordWrite::Written : RecordWrite::Failed;
 }
 
-namespace {
-
-std::vector<std::string> membersOf(std::string_view sealed, std::string_view key) {
-  std::string plain = unseal(sealed, key);
-  std::vector<std::string> members = splitText(textOf(plain), FIELD_SEPARATOR);
-  wipe(plain);
-  return members;
-}
-
-}  // namespace
-
-StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key) {
+StoreContents storeContentsOf(std::string_view sealed, std::string_view key) {
   StoreContents contents;
-  ReadResult file = readWholeFile(files, dataPath);
-  if (file.status == FileStatus::NotFound) return contents;
-  contents.members = membersOf(file.bytes, key);
+  std::string plain = unseal(sealed, key);
+  contents.members = splitText(textOf(plain), FIELD_SEPARATOR);
+  wipe(plain);
   contents.state = contents.members.size() >= STORE_FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
   return contents;
+}
+
+StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key) {
+  const ReadResult file = readWholeFile(files, dataPath);
+  if (file.status == FileStatus::NotFound) return {};
+  return storeContentsOf(file.bytes, key);
 }
 
 std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key) {
@@ -70,10 +65,7 @@ std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& d
 }
 
 bool holdsStoreRecord(std::string_view sealed, std::string_view key) {
-  std::vector<std::string> members = membersOf(sealed, key);
-  const bool record = members.size() >= STORE_FIELD_COUNT;
-  for (auto& member : members) wipe(member);
-  return record;
+  return storeContentsOf(sealed, key).state == StoreFileState::Record;
 }
 
 }  // namespace chengyu

@@ -71,6 +71,9 @@ struct StoreContents {
 
 StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key);
 
+// What the bytes of a file that exists hold: Record or Damaged, never Missing.
+StoreContents storeContentsOf(std::string_view sealed, std::string_view key);
+
 // The members of the record in `dataPath`. A missing, unreadable or damaged
 // file gives no members.
 std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key);

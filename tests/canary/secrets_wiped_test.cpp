@@ -167,7 +167,7 @@ struct ProgramRun {
   }
   // Ctrl+L, and the same password typed into the login that follows.
   void lockAndLogInAgain() {
-    EXPECT_EQ(app.onLockRequest(false, OpenModal::None), LockStep::Done);
+    EXPECT_EQ(app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
     EXPECT_EQ(login.runs, 2);
   }
   void closeAndExit() {

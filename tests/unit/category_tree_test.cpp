@@ -649,36 +649,6 @@ class FailingDisk final : public FileSystem {
   int configWrites_ = 0;
 };
 
-TEST(CategoryTree, ARenameThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
-  struct Case {
-    const char* what;
-    int failingWrite;
-    bool movesFail;
-  } cases[] = {
-      {"the file cannot be moved", 0, true},
-      {"the registry cannot be written", 1, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestedMainWindow w;
-    startWith(w, {WORK, LIFE, BANK});
-    ASSERT_TRUE(w.view.userSelects(2));
-    const Files before = w.files.files;
-    FailingDisk disk(w.files);
-    disk.failingWrite = c.failingWrite;
-    disk.movesFail = c.movesFail;
-    w.dialogs.inputs = {typed(MAIL)};
-    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
-
-    renameCategory(ctx);
-
-    EXPECT_EQ(w.dialogs.boxes, only(texts::SAVE_FAILED));
-    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
-    EXPECT_EQ(w.files.files, before);  // the registry's order included
-    EXPECT_EQ(w.state.currentCategory, WORK);
-  }
-}
-
 // ---- Deleting
 
 TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
@@ -822,8 +792,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setShutdownBlockReason(std::string_view reason) override { view_.setShutdownBlockReason(reason); }
   void clearShutdownBlockReason() override { view_.clearShutdownBlockReason(); }
   void wipeControls() override { view_.wipeControls(); }
-  int windowWidth() override { return view_.windowWidth(); }
-  int windowHeight() override { return view_.windowHeight(); }
+  WindowSizes windowSizes() override { return view_.windowSizes(); }
   void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
@@ -852,8 +821,6 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
-  int clientWidth() override { return view_.clientWidth(); }
-  int clientHeight() override { return view_.clientHeight(); }
 
  private:
   FakeMainView& view_;
@@ -883,16 +850,23 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
   EXPECT_EQ(w.dialogs.boxes.size(), 1u);
 }
 
-TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
-  struct Case {
+// ---- Renames and deletes that cannot be stored
+
+TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
+  const struct {
     const char* what;
+    void (*command)(MainContext&);
+    std::size_t questions;  // boxes before the failure: the delete's question
     int failingWrite;
+    bool movesFail;
     bool removalsFail;
   } cases[] = {
-      {"the registry cannot be written", 1, false},
-      {"the file can be neither moved nor deleted", 0, true},
+      {"a rename whose file cannot be moved", renameCategory, 0, 0, true, false},
+      {"a rename whose registry cannot be written", renameCategory, 0, 1, false, false},
+      {"a delete whose registry cannot be written", deleteCategory, 1, 1, false, false},
+      {"a delete whose file can be neither moved nor deleted", deleteCategory, 1, 0, true, true},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     startWith(w, {WORK, LIFE, BANK});
@@ -901,14 +875,15 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     const Files before = w.files.files;
     FailingDisk disk(w.files);
     disk.failingWrite = c.failingWrite;
+    disk.movesFail = c.movesFail;
     disk.removalsFail = c.removalsFail;
-    disk.movesFail = c.removalsFail;
+    w.dialogs.inputs = {typed(MAIL)};
     w.dialogs.answers = {Answer::Yes};
     MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
 
-    deleteCategory(ctx);
+    c.command(ctx);
 
-    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    ASSERT_EQ(w.dialogs.boxes.size(), c.questions + 1);
     EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
     EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
     EXPECT_EQ(w.view.currentItem, 2);

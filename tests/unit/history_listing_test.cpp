@@ -33,58 +33,6 @@ std::vector<std::string> namesOf(const std::vector<HistoryEntry>& entries) {
   return names;
 }
 
-TEST(ParseBackupName, ReadsThePartsOfTheNamesTheProgramMakes) {
-  const struct {
-    const char* name;
-    bool damaged;
-    const char* stamp;
-    int copy;
-  } cases[] = {
-      {"Save_20240305_070809", false, "20240305_070809", 1},
-      {"Save_20240305_070809_02", false, "20240305_070809", 2},
-      {"Save_20240305_070809_99", false, "20240305_070809", 99},
-      {"Damaged_20261231_235959_10", true, "20261231_235959", 10},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    BackupNameParts parts;
-    ASSERT_TRUE(parseBackupName(c.name, parts));
-    EXPECT_EQ(parts.damaged, c.damaged);
-    EXPECT_EQ(parts.stamp, c.stamp);
-    EXPECT_EQ(parts.copy, c.copy);
-  }
-}
-
-TEST(ParseBackupName, PassesOverEveryOtherName) {
-  const char* const names[] = {
-      "Save_20240305_070809_01",  // the first copy of a second has no suffix
-      "Save_20240305_070809_100",
-      "Save_20240305_070809_2",
-      "Save_20241305_070809",  // month 13
-      "Save_20240300_070809",  // day 0
-      "Save_20240305_240809",  // hour 24
-      "Save_20240305_076009",  // minute 60
-      "Save_2024030_5070809",
-      "Save_20240305-070809",
-      "Save_2024+305_070809",
-      "Save_20240305_070809.bak",
-      "Save_.~tmp",  // a temporary file left by a crash
-      "save_20240305_070809",
-      "Saved_20240305_070809",
-      "20240305_070809",
-      "",
-  };
-  for (const char* name : names) {
-    BackupNameParts parts;
-    EXPECT_FALSE(parseBackupName(name, parts)) << name;
-  }
-}
-
-TEST(StampAsTime, ReadsAsADateAndATime) {
-  EXPECT_EQ(stampAsTime("20240305_070809"), "2024-03-05 07:08:09");
-  EXPECT_EQ(stampAsTime("20261231_235958"), "2026-12-31 23:59:58");
-}
-
 TEST(ListHistory, NewestFirstWithTheCopiesOfOneSecondByTheirSuffix) {
   MemoryFileSystem files;
   const std::string record = sealedRecord(NOTES);

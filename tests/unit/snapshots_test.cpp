@@ -1,5 +1,5 @@
 // Snapshots of dat.dll in the backup folder: named by the second, never
-// overwritten, damaged files kept apart.
+// overwritten, damaged files kept apart; their names read back into parts.
 #include "snapshots.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,71 @@ TEST(BackupName, TheCopiesOfOneSecondSortBetweenItAndTheNext) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"Save_20240305_070809", "Save_20240305_070809_02", "Save_20240305_070809_10",
                                       "Save_20240305_070809_99", "Save_20240305_070810"}));
+}
+
+TEST(ParseBackupName, ReadsThePartsOfTheNamesTheProgramMakes) {
+  const struct {
+    const char* name;
+    bool damaged;
+    const char* stamp;
+    int copy;
+  } cases[] = {
+      {"Save_20240305_070809", false, "20240305_070809", 1},
+      {"Save_20240305_070809_02", false, "20240305_070809", 2},
+      {"Save_20240305_070809_99", false, "20240305_070809", 99},
+      {"Damaged_20261231_235959_10", true, "20261231_235959", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackupNameParts parts;
+    ASSERT_TRUE(parseBackupName(c.name, parts));
+    EXPECT_EQ(parts.damaged, c.damaged);
+    EXPECT_EQ(parts.stamp, c.stamp);
+    EXPECT_EQ(parts.copy, c.copy);
+  }
+}
+
+TEST(ParseBackupName, ReadsBackEveryNameTheWriterGives) {
+  for (const std::string_view prefix : {SNAPSHOT_PREFIX, DAMAGED_PREFIX}) {
+    for (const int n : {1, 2, 10, MOST_COPIES_A_SECOND}) {
+      const std::string name = backupName(prefix, STAMP, n);
+      BackupNameParts parts;
+      ASSERT_TRUE(parseBackupName(name, parts)) << name;
+      EXPECT_EQ(parts.damaged, prefix == DAMAGED_PREFIX) << name;
+      EXPECT_EQ(parts.stamp, STAMP) << name;
+      EXPECT_EQ(parts.copy, n) << name;
+    }
+  }
+}
+
+TEST(ParseBackupName, PassesOverEveryOtherName) {
+  const char* const names[] = {
+      "Save_20240305_070809_01",  // the first copy of a second has no suffix
+      "Save_20240305_070809_100",
+      "Save_20240305_070809_2",
+      "Save_20241305_070809",  // month 13
+      "Save_20240300_070809",  // day 0
+      "Save_20240305_240809",  // hour 24
+      "Save_20240305_076009",  // minute 60
+      "Save_2024030_5070809",
+      "Save_20240305-070809",
+      "Save_2024+305_070809",
+      "Save_20240305_070809.bak",
+      "Save_.~tmp",  // a temporary file left by a crash
+      "save_20240305_070809",
+      "Saved_20240305_070809",
+      "20240305_070809",
+      "",
+  };
+  for (const char* name : names) {
+    BackupNameParts parts;
+    EXPECT_FALSE(parseBackupName(name, parts)) << name;
+  }
+}
+
+TEST(StampAsTime, ReadsAsADateAndATime) {
+  EXPECT_EQ(stampAsTime("20240305_070809"), "2024-03-05 07:08:09");
+  EXPECT_EQ(stampAsTime("20261231_235958"), "2026-12-31 23:59:58");
 }
 
 TEST(TakeSnapshot, KeepsEveryVersionOfASecondUnderNamesOfItsOwn) {

@@ -2,7 +2,6 @@
 
 #include <commdlg.h>  // FR_ search flags
 #include <richedit.h>
-#include <wtsapi32.h>
 
 #include <algorithm>
 #include <exception>
@@ -26,7 +25,7 @@ constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
 constexpr UINT_PTR CLIPBOARD_TIMER = 2;
 // Posted to lock, so that the lock runs from the loop that is running; w:
-// whether Windows asked for it (the session locked or disconnected).
+// the LockTrigger, what asked for it.
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
 // Posted when the idle close is due, to run as a lock request does.
 constexpr UINT IDLE_CLOSE_REQUEST = WM_APP + 0x201;
@@ -36,14 +35,6 @@ constexpr UINT IDLE_CLOSE_REQUEST = WM_APP + 0x201;
 static_assert(CONTROLS[0].id == COVER);
 constexpr auto FIRST_CONTROLS = std::span(CONTROLS).first<1>();
 constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
-
-using SessionNotificationFunction = BOOL(WINAPI*)(HWND, DWORD);
-using SessionUnregisterFunction = BOOL(WINAPI*)(HWND);
-
-template <typename Function>
-Function boundIn(HMODULE library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
 
 }  // namespace
 
@@ -58,7 +49,6 @@ MainWindowWin32::~MainWindowWin32() {
   if (coverBrush_) DeleteObject(coverBrush_);
   if (richEdit_) FreeLibrary(richEdit_);
   if (categoryMenu_) DestroyMenu(categoryMenu_);
-  if (sessionLibrary_) FreeLibrary(sessionLibrary_);
 }
 
 bool MainWindowWin32::create(MainEvents& events) {
@@ -99,7 +89,9 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
       }
       return FormWindow::onMessage(message, w, l);
     case WM_WTSSESSION_CHANGE:
-      onSessionChange(w);
+      if (SessionWatch::asksForLock(w)) {
+        PostMessageW(window(), LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Session), 0);
+      }
       return 0;
     case LOCK_REQUEST:
     case IDLE_CLOSE_REQUEST:
@@ -134,7 +126,7 @@ void MainWindowWin32::finishBuilding() {
   if (!building_) return;
   makeLateControls();
   rebuildImages();
-  watchSession();
+  sessionWatch_.start(window());
   building_ = false;
 }
 
@@ -159,31 +151,6 @@ HWND MainWindowWin32::control(int id) const {
   return late ? late : FormWindow::control(id);
 }
 
-// Windows tells the window when the session locks or disconnects. Where
-// wtsapi32.dll or its function is missing, or the registration is refused,
-// the notebook simply does not lock with the session.
-void MainWindowWin32::watchSession() {
-  sessionLibrary_ = loadSystemLibrary(L"wtsapi32.dll");
-  if (!sessionLibrary_) return;
-  const auto watch = boundIn<SessionNotificationFunction>(sessionLibrary_, "WTSRegisterSessionNotification");
-  if (watch && watch(window(), NOTIFY_FOR_THIS_SESSION)) return;
-  FreeLibrary(sessionLibrary_);
-  sessionLibrary_ = nullptr;
-}
-
-void MainWindowWin32::stopWatchingSession() {
-  if (!sessionLibrary_) return;
-  if (const auto stop = boundIn<SessionUnregisterFunction>(sessionLibrary_, "WTSUnRegisterSessionNotification")) {
-    stop(window());
-  }
-}
-
-void MainWindowWin32::onSessionChange(WPARAM change) {
-  if (change == WTS_SESSION_LOCK || change == WTS_CONSOLE_DISCONNECT || change == WTS_REMOTE_DISCONNECT) {
-    PostMessageW(window(), LOCK_REQUEST, TRUE, 0);
-  }
-}
-
 // A lock or an idle close, handled in whatever loop runs; either runs only
 // from the main loop, between two messages. Inside a box or window of ours
 // the logic says whether to end that first (as an absent user would), and
@@ -195,8 +162,10 @@ void MainWindowWin32::onRequest(UINT message, WPARAM w, bool fromMainLoop) {
     pump_->sendFromMainLoop(window(), message, w);
     return;
   }
-  const OpenModal open = !level ? OpenModal::None : level->kind == ModalKind::Box ? OpenModal::Box : OpenModal::Window;
-  const LockStep step = message == LOCK_REQUEST ? events_->onLockRequest(w != FALSE, open) : events_->onIdleClose(open);
+  std::optional<ModalKind> open;
+  if (level) open = level->kind;
+  const LockStep step =
+      message == LOCK_REQUEST ? events_->onLockRequest(static_cast<LockTrigger>(w), open) : events_->onIdleClose(open);
   switch (step) {
     case LockStep::Done:
       return;
@@ -235,7 +204,7 @@ void MainWindowWin32::onDestroy() {
   wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
   // The tree's items go one by one with it: not worth keeping in order.
   treeOrder_ = TreeOrder{};
-  stopWatchingSession();
+  sessionWatch_.stop();
   PostQuitMessage(0);
 }
 
@@ -244,7 +213,7 @@ void MainWindowWin32::onCommand(int id, int code) {
   // notifications of edit boxes carry other codes.
   if (code == 1 && passClipboardKey(id)) return;
   // Ctrl+L takes the lock's own road, which ends the program on Cancel.
-  if (code == 1 && id == KEY_LOCK) return onRequest(LOCK_REQUEST, FALSE, false);
+  if (code == 1 && id == KEY_LOCK) return onRequest(LOCK_REQUEST, static_cast<WPARAM>(LockTrigger::Key), false);
   if (code <= 1) events_->onCommand(id);
 }
 
@@ -467,16 +436,13 @@ void MainWindowWin32::wipeControls() {
   wipeEditBox(control(PASSWORD_BOX));
 }
 
-int MainWindowWin32::windowWidth() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::windowHeight() {
-  RECT r{};
-  GetWindowRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
+WindowSizes MainWindowWin32::windowSizes() {
+  RECT outer{}, client{};
+  GetWindowRect(window(), &outer);
+  GetClientRect(window(), &client);
+  const int dpi = controls().dpi();
+  return {{unscale(outer.right - outer.left, dpi), unscale(outer.bottom - outer.top, dpi)},
+          {unscale(client.right - client.left, dpi), unscale(client.bottom - client.top, dpi)}};
 }
 
 void MainWindowWin32::placeCover(int left, int top, int width, int height) {
@@ -768,18 +734,6 @@ void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
 
 void MainWindowWin32::deleteTreeItem(int index) {
   if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
-}
-
-int MainWindowWin32::clientWidth() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.right - r.left, controls().dpi());
-}
-
-int MainWindowWin32::clientHeight() {
-  RECT r{};
-  GetClientRect(window(), &r);
-  return unscale(r.bottom - r.top, controls().dpi());
 }
 
 // Before the tree is made, the fit after making it sizes it.

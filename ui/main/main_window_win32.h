@@ -12,6 +12,7 @@
 
 #include "form_window_win32.h"
 #include "main_view.h"
+#include "session_watch_win32.h"
 
 namespace chengyu::win32 {
 
@@ -45,8 +46,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setShutdownBlockReason(std::string_view reason) override;
   void clearShutdownBlockReason() override;
   void wipeControls() override;
-  int windowWidth() override;
-  int windowHeight() override;
+  WindowSizes windowSizes() override;
   void placeCover(int left, int top, int width, int height) override;
   void setCoverVisible(bool visible) override;
   std::optional<std::string> editorText() override;
@@ -77,8 +77,6 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   std::string statusText() override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
-  int clientWidth() override;
-  int clientHeight() override;
 
  private:
   // FormWindow
@@ -97,12 +95,9 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void onIdleTimer();
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
-  void onSessionChange(WPARAM change);
   void onRequest(UINT message, WPARAM w, bool fromMainLoop);
   void streamIntoEditor(std::u16string_view text);
   void makeLateControls();
-  void watchSession();
-  void stopWatchingSession();
 
   void setUpTree();
   void setUpToolbar();
@@ -146,12 +141,12 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   MessagePump* pump_ = nullptr;
-  HMODULE sessionLibrary_ = nullptr;          // wtsapi32.dll, while the session is watched
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
   bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
   TreeOrder treeOrder_;
+  SessionWatch sessionWatch_;
 };
 
 }  // namespace chengyu::win32
