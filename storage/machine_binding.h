@@ -5,6 +5,7 @@
 // "computer" that made them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,9 @@ class MachineBinding {
   // Opened. The caller wipes it.
   virtual Unprotected unprotect(std::string_view blob, std::string_view entropy, std::string& secret) = 0;
 };
+
+// DPAPI, bound from crypt32.dll in the system folder at the first call.
+// Windows only: no other system has this computer's machine key.
+std::unique_ptr<MachineBinding> makePlatformMachineBinding();
 
 }  // namespace chengyu

@@ -32,6 +32,7 @@ constexpr SystemLibrary KERNEL32{L"kernel32.dll", true};
 constexpr SystemLibrary USER32{L"user32.dll", true};
 constexpr SystemLibrary BCRYPT{L"bcrypt.dll", false};
 constexpr SystemLibrary WTSAPI32{L"wtsapi32.dll", false};
+constexpr SystemLibrary CRYPT32{L"crypt32.dll", false};
 
 // The address of `function` in `library`, or null. A library loaded for a
 // function it lacks is released again; one that has it stays loaded.
@@ -94,6 +95,23 @@ BOOL wtsRegisterSessionNotification(HWND window, DWORD flags) {
 BOOL wtsUnRegisterSessionNotification(HWND window) {
   static const auto function = bind<BOOL(WINAPI*)(HWND)>(WTSAPI32, "WTSUnRegisterSessionNotification");
   return function ? function(window) : FALSE;
+}
+
+BOOL cryptProtectData(DATA_BLOB* in, const wchar_t* description, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+  using Function = BOOL(WINAPI*)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, PVOID, DWORD, DATA_BLOB*);
+  static const auto function = bind<Function>(CRYPT32, "CryptProtectData");
+  return function ? function(in, description, entropy, nullptr, nullptr, flags, out) : FALSE;
+}
+
+BOOL cryptUnprotectData(DATA_BLOB* in, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+  using Function = BOOL(WINAPI*)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, PVOID, DWORD, DATA_BLOB*);
+  static const auto function = bind<Function>(CRYPT32, "CryptUnprotectData");
+  return function ? function(in, nullptr, entropy, nullptr, nullptr, flags, out) : FALSE;
+}
+
+bool cryptDataAvailable() {
+  static const bool available = bind<FARPROC>(CRYPT32, "CryptUnprotectData") != nullptr;
+  return available;
 }
 
 MessageBoxTimeoutFunction messageBoxTimeoutW() {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <string_view>
 
@@ -53,6 +54,15 @@ LONG bcryptGenRandom(void* algorithm, unsigned char* buffer, ULONG size, ULONG f
 // session.
 BOOL wtsRegisterSessionNotification(HWND window, DWORD flags);
 BOOL wtsUnRegisterSessionNotification(HWND window);
+
+// crypt32, Windows 2000: DPAPI, without prompt structures. Missing: FALSE;
+// the machine binding then reports its service unavailable. The output's
+// buffer is the caller's to free with LocalFree.
+BOOL cryptProtectData(DATA_BLOB* in, const wchar_t* description, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out);
+BOOL cryptUnprotectData(DATA_BLOB* in, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out);
+// Whether crypt32's DPAPI could be bound: a failed call of a bound function
+// is a refusal, a call that could not be bound is not.
+bool cryptDataAvailable();
 
 // The timed notice's box, an export of user32 that no header declares, found
 // by name in each library of SYSTEM_LIBRARIES in turn (function_by_name.h).
