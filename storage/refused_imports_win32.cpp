@@ -59,12 +59,12 @@ int __stdcall refusedGetUserNameW(wchar_t*, unsigned long*) { return 0; }
 }  // namespace
 
 #if defined(__i386__)
-#define IMPORT_SLOT(function, argumentBytes, definition) \
-  extern "C" decltype(&definition) const slot_##function __asm__("__imp__" #function "@" #argumentBytes) = &definition
+#define SLOT_NAME(function, argumentBytes) "__imp__" #function "@" #argumentBytes
 #else
-#define IMPORT_SLOT(function, argumentBytes, definition) \
-  extern "C" decltype(&definition) const slot_##function __asm__("__imp_" #function) = &definition
+#define SLOT_NAME(function, argumentBytes) "__imp_" #function
 #endif
+#define IMPORT_SLOT(function, argumentBytes, definition) \
+  extern "C" decltype(&definition) const slot_##function __asm__(SLOT_NAME(function, argumentBytes)) = &definition
 
 IMPORT_SLOT(socket, 12, refusedSocket);
 IMPORT_SLOT(connect, 12, refusedConnect);
