@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "notebook_seal.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -59,7 +60,6 @@ struct AppState {
   SecretText configPath;       // <run dir>\inc\config.ini, the category registry
   SecretText dataPath;         // <run dir>\inc\dat.dll, the main data file
   SecretText backupDir;        // <run dir>\bak, the snapshots
-  SecretText storeKey;         // the fixed text the cipher folds its key from
   SecretText password;         // the login password
   SecretText title;            // caption; empty means the default caption
   SecretText currentCategory;  // text of the tree item whose notes the editor shows
@@ -75,6 +75,10 @@ struct AppState {
   // over. Nothing is saved for it while it is shown.
   SecretText readOnlyCategory;
   ReadOnlyNotes readOnlyReason = ReadOnlyNotes::No;
+  // How every file of the notebook is sealed and opened: the DES key text,
+  // and while a protection is on its data keys. Wiped at the release, the
+  // data keys at the lock.
+  NotebookSeal seal;
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;
@@ -85,9 +89,9 @@ struct AppState {
 
 // Every text AppState holds: the release at the end wipes each of them.
 inline constexpr SecretText AppState::*APP_STATE_TEXTS[] = {
-    &AppState::configPath,      &AppState::dataPath,       &AppState::backupDir,       &AppState::storeKey,
-    &AppState::password,        &AppState::title,          &AppState::currentCategory, &AppState::defaultContent,
-    &AppState::bindFlag,        &AppState::idleCloseFlag,  &AppState::enteredPassword, &AppState::readOnlyCategory,
+    &AppState::configPath,    &AppState::dataPath,        &AppState::backupDir,        &AppState::password,
+    &AppState::title,         &AppState::currentCategory, &AppState::defaultContent,   &AppState::bindFlag,
+    &AppState::idleCloseFlag, &AppState::enteredPassword, &AppState::readOnlyCategory,
 };
 
 namespace app_state_check {
@@ -103,8 +107,7 @@ struct Any {
 template <typename Excluded>
 struct AnyBut {
   template <typename Member>
-    requires(!std::is_same_v<Member, Excluded>)
-  operator Member() const;
+  requires(!std::is_same_v<Member, Excluded>) operator Member() const;
 };
 
 template <typename Last, std::size_t... Before>

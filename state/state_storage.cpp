@@ -13,14 +13,14 @@ StoreRecord storeRecordOf(const AppState& state) {
 }
 
 void loadStoreRecord(AppState& state, FileSystem& files) {
-  std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.storeKey);
+  std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.seal);
   SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title, &state.password};
   for (std::size_t k = 0; k < members.size() && k < STORE_FIELD_COUNT; ++k) *fields[k] = std::move(members[k]);
   for (auto& member : members) wipe(member);
 }
 
 StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& clock) {
-  StoreContents contents = readStoreContents(files, state.dataPath.str(), state.storeKey);
+  StoreContents contents = readStoreContents(files, state.dataPath.str(), state.seal);
   if (contents.state == StoreFileState::Record) state.password = std::move(contents.members[STORE_FIELD_COUNT - 1]);
   if (state.password.empty()) state.password = currentHourText(clock);
   return contents.state;
@@ -29,9 +29,9 @@ StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& cl
 RecordReplace replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock, const StoreRecord& record) {
   if (!storeRecordReadsBack(record)) return {RecordWrite::Unholdable};
   const SnapshotStatus snapshot =
-      takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.storeKey);
+      takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.seal);
   if (snapshot == SnapshotStatus::Refused) return {RecordWrite::Failed};
-  const RecordWrite write = writeStoreRecord(files, state.dataPath.str(), record, state.storeKey);
+  const RecordWrite write = writeStoreRecord(files, state.dataPath.str(), record, state.seal);
   return {write, write == RecordWrite::Written && snapshot == SnapshotStatus::Skipped};
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "atomic_file.h"
-#include "cipher.h"
 #include "history.h"
 #include "profile_file.h"
 #include "text.h"
@@ -266,7 +265,7 @@ std::string categoryFilePath(std::string_view incFolder, std::string_view name) 
 }
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                               std::string_view key) {
+                               const NotebookSeal& seal) {
   const ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
   if (file.status == FileStatus::NotFound) return {};
   if (file.status != FileStatus::Ok) {
@@ -274,34 +273,33 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
     damaged.state = CategoryFileState::Damaged;
     return damaged;
   }
-  return categoryNotesOf(file.bytes, key);
+  return categoryNotesOf(file.bytes, seal);
 }
 
-CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key) {
+CategoryNotes categoryNotesOf(std::string_view fileBytes, const NotebookSeal& seal) {
   CategoryNotes result;
-  std::string plain = unseal(fileBytes, key);
-  // Empty notes are an empty file; any other file must unseal.
-  const bool readable = fileBytes.empty() || !plain.empty();
+  OpenedFile file = seal.open(SealedKind::CategoryNotes, fileBytes);
+  // A DES file has no check: empty notes are an empty file, and any other
+  // file must unseal into something. A sealed file's tag is its check.
+  const bool readable =
+      file.status == SealedStatus::Opened && (isSealed(fileBytes) || fileBytes.empty() || !file.plain.empty());
   result.state = readable ? CategoryFileState::Read : CategoryFileState::Damaged;
   if (readable) {
-    cutToText(plain);
-    result.notes = std::move(plain);
+    cutToText(file.plain);
+    result.notes = std::move(file.plain);
   }
-  wipe(plain);
   return result;
 }
 
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                             std::string_view key) {
-  return std::move(loadCategoryFile(files, incFolder, name, key).notes);
+                             const NotebookSeal& seal) {
+  return std::move(loadCategoryFile(files, incFolder, name, seal).notes);
 }
 
 bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name, std::string_view notes,
-                       std::string_view key) {
-  std::string sealed = seal(notes, key);
-  const bool written = writeWholeFile(files, categoryFilePath(incFolder, name), sealed);
-  wipe(sealed);  // the key is fixed: sealed bytes are as good as the notes
-  return written;
+                       const NotebookSeal& seal) {
+  const SealedBytes sealed = seal.seal(SealedKind::CategoryNotes, notes);
+  return sealed.ok && writeWholeFile(files, categoryFilePath(incFolder, name), sealed.bytes);
 }
 
 MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,

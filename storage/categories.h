@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "notebook_seal.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -117,14 +118,14 @@ struct CategoryNotes {
 };
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                               std::string_view key);
+                               const NotebookSeal& seal);
 // What the bytes of a category file that exists hold: Read or Damaged.
-CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key);
+CategoryNotes categoryNotesOf(std::string_view fileBytes, const NotebookSeal& seal);
 // The notes alone; empty when the file is missing or damaged.
 std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                             std::string_view key);
+                             const NotebookSeal& seal);
 [[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                                     std::string_view notes, std::string_view key);
+                                     std::string_view notes, const NotebookSeal& seal);
 // Moves a category's file to the new name's path; never replaces a file.
 // A file busy for a moment is tried again, as for deletes.
 [[nodiscard]] MoveStatus renameCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view oldName,
@@ -150,7 +151,6 @@ enum class CategoryRename {
 // where it was, as the old name's).
 [[nodiscard]] CategoryRename renameCategoryOnDisk(FileSystem& files, const std::string& configPath,
                                                   std::string_view incFolder, std::string_view backupDir,
-                                                  std::string_view oldName, std::string_view newName,
-                                                  bool fileShared);
+                                                  std::string_view oldName, std::string_view newName, bool fileShared);
 
 }  // namespace chengyu

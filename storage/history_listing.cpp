@@ -13,14 +13,14 @@ namespace chengyu {
 namespace {
 
 // The notes that a copy's bytes hold, read as the file it was copied from.
-VersionNotes notesOf(std::string_view bytes, HistoryKind kind, std::string_view key) {
+VersionNotes notesOf(std::string_view bytes, HistoryKind kind, const NotebookSeal& seal) {
   VersionNotes result;
   if (kind == HistoryKind::CategoryFile) {
-    CategoryNotes file = categoryNotesOf(bytes, key);
+    CategoryNotes file = categoryNotesOf(bytes, seal);
     result.readable = file.state == CategoryFileState::Read;
     result.notes = std::move(file.notes);
   } else {
-    StoreContents record = storeContentsOf(bytes, key);
+    StoreContents record = storeContentsOf(bytes, seal);
     result.readable = record.state == StoreFileState::Record;
     if (result.readable) result.notes = std::move(record.members.front());
   }
@@ -41,7 +41,7 @@ std::uint64_t lengthInCharacters(std::string_view notes) {
 }  // namespace
 
 std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
-                                      std::string_view key) {
+                                      const NotebookSeal& seal) {
   struct Found {
     BackupNameParts parts;
     HistoryEntry entry;
@@ -53,7 +53,7 @@ std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& fold
     const ReadResult file = readWholeFile(files, folder + "\\" + name);
     HistoryEntry entry{name, stampAsTime(parts.stamp), 0, false};
     if (!parts.damaged && file.status == FileStatus::Ok) {
-      const VersionNotes version = notesOf(file.bytes, kind, key);
+      const VersionNotes version = notesOf(file.bytes, kind, seal);
       entry.readable = version.readable;
       entry.characters = lengthInCharacters(version.notes);
     }
@@ -71,12 +71,12 @@ std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& fold
 }
 
 VersionNotes readHistoryNotes(FileSystem& files, const std::string& folder, std::string_view fileName, HistoryKind kind,
-                              std::string_view key) {
+                              const NotebookSeal& seal) {
   BackupNameParts parts;
   if (!parseBackupName(fileName, parts) || parts.damaged) return {};
   const ReadResult file = readWholeFile(files, folder + "\\" + std::string(fileName));
   if (file.status != FileStatus::Ok) return {};
-  return notesOf(file.bytes, kind, key);
+  return notesOf(file.bytes, kind, seal);
 }
 
 }  // namespace chengyu

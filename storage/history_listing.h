@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "notebook_seal.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -32,10 +33,10 @@ struct HistoryEntry {
 
 // Every copy in `folder`, newest first: by stamp, then by suffix within one
 // second. A Damaged_ copy is never readable; a Save_ copy is when it reads
-// and unseals under `key` (into a record of five fields for MainRecord).
+// and opens under `seal` (into a record of five fields for MainRecord).
 // Every file is read to tell; what it held is wiped at once.
 std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
-                                      std::string_view key);
+                                      const NotebookSeal& seal);
 
 // The notes of one copy; wiped when it goes.
 struct VersionNotes {
@@ -58,6 +59,6 @@ struct VersionNotes {
 // readable for a Damaged_ copy, a name that is none of ours, and a file that
 // cannot be read or unsealed.
 VersionNotes readHistoryNotes(FileSystem& files, const std::string& folder, std::string_view fileName, HistoryKind kind,
-                              std::string_view key);
+                              const NotebookSeal& seal);
 
 }  // namespace chengyu

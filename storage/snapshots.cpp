@@ -114,12 +114,18 @@ MoveStatus moveIntoBackup(FileSystem& files, Clock& clock, const std::string& pa
 }
 
 SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath, const std::string& backupDir,
-                            std::string_view key) {
+                            const NotebookSeal& seal) {
   ReadResult source = readWholeFile(files, dataPath);
   if (source.status == FileStatus::NotFound) return SnapshotStatus::NoFile;
   if (source.status != FileStatus::Ok) return SnapshotStatus::Refused;
-  const bool record = holdsStoreRecord(source.bytes, key);
-  const MoveStatus kept = keepBackup(files, clock, backupDir, record ? SNAPSHOT_PREFIX : DAMAGED_PREFIX, source.bytes);
+  const bool record = holdsStoreRecord(source.bytes, seal);
+  MoveStatus kept = MoveStatus::Failed;
+  if (record || !seal.isProtected()) {
+    kept = keepBackup(files, clock, backupDir, record ? SNAPSHOT_PREFIX : DAMAGED_PREFIX, source.bytes);
+  } else {
+    const SealedBytes sealed = seal.seal(SealedKind::DamagedCopy, source.bytes);
+    if (sealed.ok) kept = keepBackup(files, clock, backupDir, DAMAGED_PREFIX, sealed.bytes);
+  }
   if (kept == MoveStatus::Moved) return SnapshotStatus::Taken;
   // A damaged file exists nowhere else; a full second must not overwrite.
   return record && kept == MoveStatus::Failed ? SnapshotStatus::Skipped : SnapshotStatus::Refused;

@@ -11,6 +11,7 @@
 #include "atomic_file.h"
 #include "clock.h"
 #include "file_system.h"
+#include "notebook_seal.h"
 
 namespace chengyu {
 
@@ -65,8 +66,10 @@ enum class SnapshotStatus {
 };
 
 // Copies `dataPath` into `backupDir` before it is replaced: as Save_<stamp>
-// when it unseals under `key` into a record, as Damaged_<stamp> otherwise.
+// when it holds a record (holdsStoreRecord), as Damaged_<stamp> otherwise;
+// while a protection is on, the damaged bytes are kept sealed (a file of the
+// kind DamagedCopy), since they may hold notes.
 SnapshotStatus takeSnapshot(FileSystem& files, Clock& clock, const std::string& dataPath, const std::string& backupDir,
-                            std::string_view key);
+                            const NotebookSeal& seal);
 
 }  // namespace chengyu

@@ -1,7 +1,6 @@
 #include "store_record.h"
 
 #include "atomic_file.h"
-#include "cipher.h"
 #include "text.h"
 #include "wipe.h"
 
@@ -35,37 +34,37 @@ bool storeRecordReadsBack(const StoreRecord& record) {
 }
 
 RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, const StoreRecord& record,
-                             std::string_view key) {
+                             const NotebookSeal& seal) {
   if (!storeRecordReadsBack(record)) return RecordWrite::Unholdable;
   std::string text = joinStoreRecord(record);
-  std::string sealed = seal(text, key);
+  const SealedBytes sealed = seal.seal(SealedKind::Record, text);
   wipe(text);
-  const bool written = writeWholeFile(files, dataPath, sealed);
-  wipe(sealed);  // the key is fixed: sealed bytes are as good as the text
-  return written ? RecordWrite::Written : RecordWrite::Failed;
+  if (!sealed.ok) return RecordWrite::Failed;
+  return writeWholeFile(files, dataPath, sealed.bytes) ? RecordWrite::Written : RecordWrite::Failed;
 }
 
-StoreContents storeContentsOf(std::string_view sealed, std::string_view key) {
+StoreContents storeContentsOf(std::string_view sealed, const NotebookSeal& seal) {
   StoreContents contents;
-  std::string plain = unseal(sealed, key);
-  contents.members = splitText(textOf(plain), FIELD_SEPARATOR);
-  wipe(plain);
+  OpenedFile file = seal.open(SealedKind::Record, sealed);
+  contents.opened = file.status;
+  if (file.status == SealedStatus::Opened) contents.members = splitText(textOf(file.plain), FIELD_SEPARATOR);
   contents.state = contents.members.size() >= STORE_FIELD_COUNT ? StoreFileState::Record : StoreFileState::Damaged;
   return contents;
 }
 
-StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key) {
+StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, const NotebookSeal& seal) {
   const ReadResult file = readWholeFile(files, dataPath);
   if (file.status == FileStatus::NotFound) return {};
-  return storeContentsOf(file.bytes, key);
+  return storeContentsOf(file.bytes, seal);
 }
 
-std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key) {
-  return std::move(readStoreContents(files, dataPath, key).members);
+std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, const NotebookSeal& seal) {
+  return std::move(readStoreContents(files, dataPath, seal).members);
 }
 
-bool holdsStoreRecord(std::string_view sealed, std::string_view key) {
-  return storeContentsOf(sealed, key).state == StoreFileState::Record;
+bool holdsStoreRecord(std::string_view sealed, const NotebookSeal& seal) {
+  const StoreContents contents = storeContentsOf(sealed, seal);
+  return contents.state == StoreFileState::Record || contents.opened == SealedStatus::UnknownKey;
 }
 
 }  // namespace chengyu

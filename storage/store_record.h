@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "notebook_seal.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -49,7 +50,7 @@ enum class RecordWrite {
 };
 
 [[nodiscard]] RecordWrite writeStoreRecord(FileSystem& files, const std::string& dataPath, const StoreRecord& record,
-                                           std::string_view key);
+                                           const NotebookSeal& seal);
 
 // What a read of dat.dll found.
 enum class StoreFileState {
@@ -61,6 +62,9 @@ enum class StoreFileState {
 struct StoreContents {
   StoreFileState state = StoreFileState::Missing;
   std::vector<std::string> members;  // the unsealed text split at FIELD_SEPARATOR
+  // How the seal opened the file: Opened for every DES file, which has no
+  // check of its own (members decide), else why a sealed file did not open.
+  SealedStatus opened = SealedStatus::Opened;
 
   StoreContents() = default;
   StoreContents(StoreContents&&) = default;
@@ -69,16 +73,18 @@ struct StoreContents {
   }
 };
 
-StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, std::string_view key);
+StoreContents readStoreContents(FileSystem& files, const std::string& dataPath, const NotebookSeal& seal);
 
 // What the bytes of a file that exists hold: Record or Damaged, never Missing.
-StoreContents storeContentsOf(std::string_view sealed, std::string_view key);
+StoreContents storeContentsOf(std::string_view sealed, const NotebookSeal& seal);
 
 // The members of the record in `dataPath`. A missing, unreadable or damaged
 // file gives no members.
-std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, std::string_view key);
+std::vector<std::string> readStoreRecord(FileSystem& files, const std::string& dataPath, const NotebookSeal& seal);
 
-// True when sealed bytes unseal under `key` into a record of the five fields.
-bool holdsStoreRecord(std::string_view sealed, std::string_view key);
+// True when sealed bytes open into a record of the five fields; and for a
+// sealed record whose key the seal does not hold (its own key slots open it
+// with the password): that DES or this ring cannot read it is no damage.
+bool holdsStoreRecord(std::string_view sealed, const NotebookSeal& seal);
 
 }  // namespace chengyu

@@ -81,9 +81,9 @@ void loadCategoryNotesCutShort() {
     notes.reserve(6 + SECRET.size() + fill);
     notes.append("notes").push_back('\0');
     notes.append(SECRET).append(fill, 'x');
-    EXPECT_TRUE(writeCategoryFile(files, "inc", "work", notes, "q:\\"));
+    EXPECT_TRUE(writeCategoryFile(files, "inc", "work", notes, NotebookSeal("q:\\")));
     wipe(notes);
-    CategoryNotes loaded = loadCategoryFile(files, "inc", "work", "q:\\");
+    CategoryNotes loaded = loadCategoryFile(files, "inc", "work", NotebookSeal("q:\\"));
     EXPECT_EQ(loaded.notes, "notes");
   }
   for (auto& [path, bytes] : files.files) wipe(bytes);  // sealed under a fixed key: as good as the notes

@@ -1413,7 +1413,7 @@ TEST(CategoryTree, NamesTakenFollowTheTreeThroughAddRenameAndDelete) {
   state.configPath = CONFIG;
   state.dataPath = DATA;
   state.backupDir = BAK;
-  state.storeKey = KEY;
+  state.seal.setDesKey(KEY);
   files.files[CONFIG] = "[type]\r\n" + WORK + "=" + WORK + "\r\nabc=abc\r\n" + WORK + "=" + WORK + "\r\n";
   MainContext ctx{state, files, clock, view, dialogs};
   fillCategoryTree(ctx);

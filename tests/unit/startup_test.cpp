@@ -34,7 +34,7 @@ TEST(StartUp, CreationSetsThePathsMakesTheFoldersAndLocksTheWindow) {
   EXPECT_EQ(w.state.configPath, "C:\\run\\inc\\config.ini");
   EXPECT_EQ(w.state.dataPath, "C:\\run\\inc\\dat.dll");
   EXPECT_EQ(w.state.backupDir, "C:\\run\\bak");
-  EXPECT_EQ(w.state.storeKey, "q:\\");
+  EXPECT_EQ(w.state.seal.desKey(), "q:\\");
   EXPECT_EQ(w.files.folders, (std::set<std::string>{"C:\\run\\bak\\", "C:\\run\\inc\\"}));
   EXPECT_EQ(w.files.files,
             (std::map<std::string, std::string>{{INC + "\\a.dll", "kept"},
@@ -186,7 +186,7 @@ TEST(StartUp, HoldsTheDataFolderFirstAndStopsWhenAnotherCopyOwnsIt) {
     } else {
       EXPECT_EQ(w.files.files, before);       // no leftover cleaned up
       EXPECT_TRUE(w.state.password.empty());  // dat.dll not read
-      EXPECT_TRUE(w.state.storeKey.empty());
+      EXPECT_TRUE(w.state.seal.desKey().empty());
     }
   }
 }

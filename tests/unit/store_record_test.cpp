@@ -29,7 +29,7 @@ class StoreRecordTest : public ::testing::Test {
 
   void SetUp() override {
     state.dataPath = DATA;
-    state.storeKey = KEY;
+    state.seal.setDesKey(KEY);
   }
   // dat.dll holding exactly `text`, sealed.
   void storeText(const std::string& text) { files.files[DATA] = seal(text, KEY); }
@@ -144,7 +144,7 @@ TEST_F(StoreRecordTest, AppStateRecordRoundTripsThroughTheFile) {
   ASSERT_EQ(writeStoreRecord(files, DATA, storeRecordOf(state), KEY), RecordWrite::Written);
   AppState loaded;
   loaded.dataPath = DATA;
-  loaded.storeKey = KEY;
+  loaded.seal.setDesKey(KEY);
   loadStoreRecord(loaded, files);
   EXPECT_EQ(storeRecordOf(loaded).content, NOTES);
   EXPECT_EQ(joinStoreRecord(storeRecordOf(loaded)), joinStoreRecord(storeRecordOf(state)));

@@ -23,7 +23,7 @@ class HistoryHandlers final : public HistoryEvents {
         readOnly_(readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) {}
 
   void onCreate(HistoryView& view) override {
-    if (source_.listed) entries_ = listHistory(ctx_.files, source_.folder, source_.kind, ctx_.state.storeKey);
+    if (source_.listed) entries_ = listHistory(ctx_.files, source_.folder, source_.kind, ctx_.state.seal);
     std::vector<std::string> lines;
     for (const HistoryEntry& entry : entries_) lines.push_back(versionLine(entry));
     view.setVersionLines(lines);
@@ -70,7 +70,7 @@ class HistoryHandlers final : public HistoryEvents {
   }
 
   VersionNotes notesOf(const HistoryEntry& entry) {
-    return readHistoryNotes(ctx_.files, source_.folder, entry.fileName, source_.kind, ctx_.state.storeKey);
+    return readHistoryNotes(ctx_.files, source_.folder, entry.fileName, source_.kind, ctx_.state.seal);
   }
 
   void showSelected(HistoryView& view) {

@@ -95,7 +95,7 @@ void showCategory(MainContext& ctx, std::string_view name) {
   ReadOnlyNotes why = ReadOnlyNotes::NoFileOfItsOwn;
   CategoryNotes file;
   if (isOwnCategoryFileName(name)) {
-    file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey);
+    file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.seal);
     why = file.state == CategoryFileState::Damaged ? ReadOnlyNotes::DamagedFile : ReadOnlyNotes::No;
   }
   if (why != ReadOnlyNotes::No) ctx.state.readOnlyCategory = name;
@@ -211,7 +211,7 @@ enum class FileOnDelete {
 
 FileOnDelete fileOnDelete(MainContext& ctx, int item, std::string_view name) {
   if (!isOwnCategoryFileName(name) || fileSharedWithAnotherItem(ctx, item, name)) return FileOnDelete::LeftAlone;
-  const CategoryFileState file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.storeKey).state;
+  const CategoryFileState file = loadCategoryFile(ctx.files, incFolderOf(ctx.state), name, ctx.state.seal).state;
   if (file == CategoryFileState::Missing) return FileOnDelete::LeftAlone;
   if (file == CategoryFileState::Read && hasHistoryFolder(name)) return FileOnDelete::IntoHistory;
   return FileOnDelete::IntoBackup;

@@ -69,6 +69,7 @@ void wipeForEndOfSession(MainContext& ctx) {
 
 void releaseAppState(AppState& state) {
   for (SecretText AppState::*text : APP_STATE_TEXTS) (state.*text).release();
+  state.seal.clear();
 }
 
 }  // namespace chengyu

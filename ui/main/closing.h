@@ -36,7 +36,7 @@ bool saveForEndOfSession(MainContext& ctx);
 void wipeForEndOfSession(MainContext& ctx);
 
 // The exit routine: overwrites every text of AppState (APP_STATE_TEXTS) with
-// zeros and releases it.
+// zeros and releases it, and wipes the seal's keys.
 void releaseAppState(AppState& state);
 
 }  // namespace chengyu

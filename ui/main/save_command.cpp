@@ -45,7 +45,7 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   const std::string inc = incFolderOf(ctx.state);
   // Notes the file already holds need no write, and no copy of the same
   // version in the history: switching to and fro leaves the history as it is.
-  const CategoryNotes onDisk = loadCategoryFile(ctx.files, inc, name, ctx.state.storeKey);
+  const CategoryNotes onDisk = loadCategoryFile(ctx.files, inc, name, ctx.state.seal);
   if (onDisk.state == CategoryFileState::Read && onDisk.notes == *notes) {
     wipe(*notes);
     return SaveOutcome::Saved;
@@ -55,7 +55,7 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   // of it.
   const HistoryCopy copy =
       keepCategoryHistory(ctx.files, ctx.clock, categoryFilePath(inc, name), ctx.state.backupDir.str(), name);
-  const bool written = writeCategoryFile(ctx.files, inc, name, *notes, ctx.state.storeKey);
+  const bool written = writeCategoryFile(ctx.files, inc, name, *notes, ctx.state.seal);
   wipe(*notes);
   if (!written) return SaveOutcome::Failed;
   return copyKeptOrNot(ctx, copy != HistoryCopy::NotKept);

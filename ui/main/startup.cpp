@@ -26,7 +26,7 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) 
   ensureDirectory(ctx.files, run + "\\inc");
   if (folderLock.take(run + "\\inc\\ChengyuNotebook.lock") == FolderLockResult::OwnedElsewhere) return false;
   removeLeftoverTemporaryFiles(state, ctx.files);
-  state.storeKey = "q:\\";
+  state.seal.setDesKey("q:\\");
   state.password = currentHourText(ctx.clock);
   coverWindow(ctx.view, {main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT});
   state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;

@@ -1,0 +1,99 @@
+// The one road by which every file of the notebook is sealed and opened.
+// While no protection is on, files are written with the DES seal under the
+// fixed key text, byte for byte as they always were. While password
+// encryption or the binding to this machine is on, they are written as
+// sealed files under the key ring's current key (a record file carrying the
+// ring's key block unchanged: nothing is derived per save). Either kind is
+// read whatever is in force: the magic decides, a sealed file is opened with
+// the ring, a DES file with the DES key.
+//
+// The seal holds secrets (the data keys, the DES key text): they are wiped
+// when it is cleared, and the data keys when they are forgotten at the lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine_binding.h"
+#include "random_source.h"
+#include "sealed_file.h"
+#include "wipe.h"
+
+namespace chengyu {
+
+// What a seal gives: bytes to write, or nothing may be written. Wiped when
+// it goes, since DES-sealed bytes are as good as the text.
+struct SealedBytes {
+  bool ok = false;
+  std::string bytes;
+
+  SealedBytes() = default;
+  SealedBytes(SealedBytes&&) = default;
+  ~SealedBytes() { wipe(bytes); }
+};
+
+class NotebookSeal {
+ public:
+  NotebookSeal() = default;
+  // A notebook with no protection on: the DES seal under `desKey`. Not
+  // explicit on purpose: a key text names such a notebook wherever a seal is
+  // asked for.
+  NotebookSeal(std::string_view desKey) : desKey_(desKey) {}  // NOLINT
+  NotebookSeal(NotebookSeal&&) = default;
+  NotebookSeal& operator=(NotebookSeal&&) = default;
+  ~NotebookSeal() { clear(); }
+
+  // The ports the sealed files need: nonces and keys from `random`, the
+  // machine's layer from `machine`. Both outlive the seal. Without them a
+  // protected seal refuses every write and every unlock.
+  void attach(RandomSource& random, MachineBinding& machine) {
+    random_ = &random;
+    machine_ = &machine;
+  }
+  RandomSource* random() const { return random_; }
+  MachineBinding* machine() const { return machine_; }
+
+  void setDesKey(std::string_view desKey);
+  std::string_view desKey() const { return desKey_; }
+
+  // The protections in force (PROTECT_PASSWORD, PROTECT_MACHINE), 0 for none.
+  std::uint8_t protection() const { return protection_; }
+  bool isProtected() const { return protection_ != 0; }
+
+  // From now on the protections of `ring` are in force, and files are
+  // written under its current key. `ring` must not be empty.
+  void protect(KeyRing ring);
+  // No protection any more: DES files from now on; the keys are wiped.
+  void unprotect();
+
+  // The data keys, wiped (the lock): the protection stays in force, so every
+  // write is refused until a ring is given again.
+  void forgetKeys() { ring_.clear(); }
+  bool holdsKeys() const { return !ring_.empty(); }
+  const KeyRing& ring() const { return ring_; }
+  KeyRing& ring() { return ring_; }
+
+  // Every secret wiped, no protection: the program lets go of the notebook.
+  void clear();
+
+  // `plain` sealed as a file of `kind` by the protection in force. Not ok
+  // while protected without keys or a nonce: nothing may be written then.
+  SealedBytes seal(SealedKind kind, std::string_view plain) const;
+
+  // The plain bytes of a file of `kind` (Record or CategoryNotes). A DES
+  // file always opens (the DES seal has no check: its caller judges what
+  // comes out); a sealed one opens with the ring, and says why it did not.
+  // While a protection is on, a 0-byte file is damaged: a sealed file is
+  // never empty.
+  OpenedFile open(SealedKind kind, std::string_view bytes) const;
+
+ private:
+  std::string desKey_;
+  std::uint8_t protection_ = 0;
+  KeyRing ring_;
+  RandomSource* random_ = nullptr;
+  MachineBinding* machine_ = nullptr;
+};
+
+}  // namespace chengyu
