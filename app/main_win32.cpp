@@ -16,6 +16,7 @@
 #include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
+#include "machine_binding.h"
 #include "main_form.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
@@ -136,6 +137,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::LoginGateWin32 login(pump);
   win32::ClipboardWin32 clipboard;
   const auto random = makePlatformRandomSource();
+  const auto machine = makePlatformMachineBinding();
+  appState.seal.attach(*random, *machine);
   MainWindowHandlers handlers(ctx, login, *folderLock, clipboard, *random, *runDirGbk);
 
   if (!window.create(handlers)) return 0;

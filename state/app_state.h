@@ -49,6 +49,19 @@ class SecretText {
   std::string text_;
 };
 
+// How the notebook is opened, as dat.dll (read before the login) says.
+enum class NotebookAccess {
+  Des,                 // DES files, or no notebook yet: the password as always
+  Password,            // sealed under the password: the login unwraps its key
+  Bound,               // sealed for this computer alone: unwrapped by the machine,
+                       // the password checked as always
+  OtherComputer,       // bound, and this computer refuses it: nothing opens
+  MachineUnavailable,  // bound, and the machine's service cannot be reached
+  DataFileLost,        // dat.dll missing or damaged over sealed files: only a
+                       // backup copy of it may open them
+  UnknownVersion,      // sealed by a newer program: nothing opens
+};
+
 // Why the notes of a category cannot be saved, when they cannot.
 enum class ReadOnlyNotes {
   No,
@@ -79,6 +92,10 @@ struct AppState {
   // and while a protection is on its data keys. Wiped at the release, the
   // data keys at the lock.
   NotebookSeal seal;
+  NotebookAccess access = NotebookAccess::Des;
+  // The bak\Save_ copy the login unwraps in place of a lost dat.dll; empty
+  // otherwise.
+  SecretText recoveryCopy;
   // dat.dll was there at start but held no readable record; the user is told
   // before the login.
   bool dataFileDamaged = false;
@@ -91,7 +108,7 @@ struct AppState {
 inline constexpr SecretText AppState::*APP_STATE_TEXTS[] = {
     &AppState::configPath,    &AppState::dataPath,        &AppState::backupDir,        &AppState::password,
     &AppState::title,         &AppState::currentCategory, &AppState::defaultContent,   &AppState::bindFlag,
-    &AppState::idleCloseFlag, &AppState::enteredPassword, &AppState::readOnlyCategory,
+    &AppState::idleCloseFlag, &AppState::enteredPassword, &AppState::readOnlyCategory, &AppState::recoveryCopy,
 };
 
 namespace app_state_check {

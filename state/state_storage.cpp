@@ -14,6 +14,10 @@ StoreRecord storeRecordOf(const AppState& state) {
 
 void loadStoreRecord(AppState& state, FileSystem& files) {
   std::vector<std::string> members = readStoreRecord(files, state.dataPath.str(), state.seal);
+  takeStoreMembers(state, members);
+}
+
+void takeStoreMembers(AppState& state, std::vector<std::string>& members) {
   SecretText* fields[] = {&state.defaultContent, &state.bindFlag, &state.idleCloseFlag, &state.title, &state.password};
   for (std::size_t k = 0; k < members.size() && k < STORE_FIELD_COUNT; ++k) *fields[k] = std::move(members[k]);
   for (auto& member : members) wipe(member);
@@ -28,8 +32,7 @@ StoreFileState loadPasswordAtStart(AppState& state, FileSystem& files, Clock& cl
 
 RecordReplace replaceStoreRecord(const AppState& state, FileSystem& files, Clock& clock, const StoreRecord& record) {
   if (!storeRecordReadsBack(record)) return {RecordWrite::Unholdable};
-  const SnapshotStatus snapshot =
-      takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.seal);
+  const SnapshotStatus snapshot = takeSnapshot(files, clock, state.dataPath.str(), state.backupDir.str(), state.seal);
   if (snapshot == SnapshotStatus::Refused) return {RecordWrite::Failed};
   const RecordWrite write = writeStoreRecord(files, state.dataPath.str(), record, state.seal);
   return {write, write == RecordWrite::Written && snapshot == SnapshotStatus::Skipped};

@@ -19,6 +19,8 @@ StoreRecord storeRecordOf(const AppState& state);
 // Reads dat.dll again; each of its first five members replaces the field it
 // stands for. Missing members leave their fields as they are.
 void loadStoreRecord(AppState& state, FileSystem& files);
+// The same for members read already: each is wiped.
+void takeStoreMembers(AppState& state, std::vector<std::string>& members);
 
 // The stored password replaces the start hour when dat.dll holds a record;
 // an empty password falls back to the hour, read again. Says what dat.dll

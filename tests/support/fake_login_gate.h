@@ -26,6 +26,9 @@ class FakeLoginView final : public LoginView {
 
   std::optional<std::string> passwordText() override { return typed; }
   void closeLater() override { ++closeLaterCalls; }
+  // Each change of the wait cursor, in order.
+  std::vector<bool> busy;
+  void showBusy(bool on) override { busy.push_back(on); }
 };
 
 class FakeLoginGate final : public LoginGate {

@@ -1,26 +1,65 @@
 #include "login_window.h"
 
 #include "lock_cover.h"
+#include "notebook_access.h"
+#include "snapshots.h"
 #include "state_storage.h"
 #include "texts.h"
 #include "wipe.h"
 
 namespace chengyu {
 
-bool passwordMatches(MainContext& ctx, LoginView& login) {
+namespace {
+
+LoginCheck unlockWith(MainContext& ctx, LoginView& login, std::string_view typed) {
+  const bool deriving = ctx.state.access == NotebookAccess::Password;
+  if (deriving) login.showBusy(true);
+  const LoginCheck check = unlockNotebook(ctx.state, ctx.files, ctx.clock, typed);
+  if (deriving) login.showBusy(false);
+  return check;
+}
+
+void tell(MainContext& ctx, std::string_view text) {
+  ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
+}
+
+}  // namespace
+
+bool offerRecoveryCopy(MainContext& ctx) {
+  BackupNameParts parts;
+  const std::string& copy = ctx.state.recoveryCopy.str();
+  if (copy.empty() || !parseBackupName(copy.substr(copy.rfind('\\') + 1), parts)) {
+    tell(ctx, texts::DATA_FILE_LOST_NO_COPY);
+    return false;
+  }
+  const std::string question =
+      std::string(texts::DATA_FILE_LOST_BEFORE) + stampAsTime(parts.stamp) + std::string(texts::DATA_FILE_LOST_AFTER);
+  if (ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) != Answer::Yes) return false;
+  useRecoveryCopy(ctx.state, ctx.files);
+  return true;
+}
+
+bool unlockAtLogin(MainContext& ctx, LoginView& login) {
   std::optional<std::string> typed = login.passwordText();
   const bool holdable = typed.has_value();
   ctx.state.enteredPassword = typed ? std::move(*typed) : std::string();
   if (typed) wipe(*typed);
-  const bool matches = holdable && ctx.state.enteredPassword == ctx.state.password;
+  LoginCheck check = holdable ? unlockWith(ctx, login, ctx.state.enteredPassword) : LoginCheck::WrongPassword;
+  if (check == LoginCheck::DataFileDamaged && ctx.state.recoveryCopy.empty()) {
+    // The password was right, but dat.dll holds no record under it.
+    ctx.state.access = NotebookAccess::DataFileLost;
+    ctx.state.recoveryCopy = findRecoveryCopy(ctx.state, ctx.files);
+    if (offerRecoveryCopy(ctx)) check = unlockWith(ctx, login, ctx.state.enteredPassword);
+  }
   // Checked: no copy of what was typed stays, right or wrong.
   ctx.state.enteredPassword.release();
-  return matches;
+  if (check == LoginCheck::OtherComputer) tell(ctx, texts::BOUND_ELSEWHERE);
+  if (check == LoginCheck::MachineUnavailable) tell(ctx, texts::MACHINE_UNAVAILABLE);
+  return check == LoginCheck::Opened;
 }
 
 bool checkLogin(MainContext& ctx, LoginView& login) {
-  if (!passwordMatches(ctx, login)) return false;
-  loadStoreRecord(ctx.state, ctx.files);
+  if (!unlockAtLogin(ctx, login)) return false;
   ctx.view.setEditorText(ctx.state.defaultContent);
   // The editor now shows the notes of the tree's first item: leaving it saves them.
   ctx.state.currentCategory = texts::CATEGORY_ROOT;

@@ -20,6 +20,9 @@ class LoginView {
   virtual std::optional<std::string> passwordText() = 0;
   // Destroys the window once the running handler has returned.
   virtual void closeLater() = 0;
+  // While a key is derived (a pause the user sees): the wait cursor, and
+  // what is typed or clicked meanwhile (a second Enter) goes unanswered.
+  virtual void showBusy(bool busy) = 0;
 };
 
 // The login check, when Enter(&E) is pressed. A wrong password changes
@@ -28,8 +31,15 @@ class LoginView {
 bool checkLogin(MainContext& ctx, LoginView& login);
 
 // The first step of every login check: the typed password is kept in
-// AppState.enteredPassword and compared byte for byte.
-bool passwordMatches(MainContext& ctx, LoginView& login);
+// AppState.enteredPassword until unlockNotebook has checked it, and the
+// record is loaded when it is right. A notebook this computer refuses, or
+// whose dat.dll turns out damaged, is told in a box (a copy of dat.dll
+// offered); the login window stays.
+bool unlockAtLogin(MainContext& ctx, LoginView& login);
+
+// Asks whether the notebook is to be opened from AppState.recoveryCopy in
+// place of a lost dat.dll; says so and answers false when there is none.
+bool offerRecoveryCopy(MainContext& ctx);
 
 // The last steps of a right password: the editor enabled, the cover hidden,
 // the window activated with the editor focused, the login window closing.

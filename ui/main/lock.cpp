@@ -3,6 +3,7 @@
 #include "category_tree.h"
 #include "closing.h"
 #include "lock_cover.h"
+#include "notebook_access.h"
 #include "startup.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -18,8 +19,7 @@ bool quitAnyway(MainContext& ctx) {
 // The login check of a lock: the item shown before is not touched here; its
 // notes come back once the login window is gone.
 bool checkRelogin(MainContext& ctx, LoginView& login) {
-  if (!passwordMatches(ctx, login)) return false;
-  loadStoreRecord(ctx.state, ctx.files);
+  if (!unlockAtLogin(ctx, login)) return false;
   liftLock(ctx, login);
   return true;
 }
@@ -41,6 +41,8 @@ void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
     held_ = true;
   }
   putBack_ = false;
+  // Held notes keep the keys they are to be saved with.
+  if (!held_) forgetNotebookAtLock(ctx.state);
   ctx.view.wipeControls();
   const WindowSize client = ctx.view.windowSizes().client;
   coverWindow(ctx.view, {0, 0, client.width, client.height});

@@ -4,6 +4,7 @@
 #include "editor_search.h"
 #include "lock_cover.h"
 #include "main_form.h"
+#include "notebook_access.h"
 #include "state_storage.h"
 #include "texts.h"
 
@@ -29,11 +30,18 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) 
   state.seal.setDesKey("q:\\");
   state.password = currentHourText(ctx.clock);
   coverWindow(ctx.view, {main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT});
-  state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;
+  openNotebookAtStart(state, ctx.files, ctx.clock);
   return true;
 }
 
 bool firstActivation(MainContext& ctx, LoginGate& login) {
+  // A notebook this program must not open, or whose dat.dll only a copy
+  // can stand in for, is told of before the login; nothing is written.
+  if (ctx.state.access == NotebookAccess::UnknownVersion) {
+    ctx.dialogs.messageBox(texts::DATA_FILE_NEWER, texts::NOTICE_CAPTION, BoxKind::Information);
+    return false;
+  }
+  if (ctx.state.access == NotebookAccess::DataFileLost && !offerRecoveryCopy(ctx)) return false;
   // Told before anything else happens to it: the damaged file is kept.
   if (ctx.state.dataFileDamaged) {
     ctx.dialogs.messageBox(texts::DATA_FILE_DAMAGED, texts::NOTICE_CAPTION, BoxKind::Information);
