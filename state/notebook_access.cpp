@@ -186,14 +186,18 @@ LoginCheck unlockNotebook(AppState& state, FileSystem& files, Clock& clock, std:
     }
     state.seal.protect(std::move(unlocked.ring));
   } else {
-    if (!state.seal.holdsKeys()) {
+    const bool unwrappedNow = !state.seal.holdsKeys();
+    if (unwrappedNow) {
       const LoginCheck bound = unlockBound(state, file.bytes, clock);
       if (bound != LoginCheck::Opened) return bound;
     }
     if (typed != state.password.str()) {
-      // Nothing of the notebook stays behind a wrong password.
-      state.seal.forgetKeys();
-      state.password.release();
+      // What was unwrapped for this check does not stay behind a wrong
+      // password; keys held before (for held notes) do.
+      if (unwrappedNow) {
+        state.seal.forgetKeys();
+        state.password.release();
+      }
       return LoginCheck::WrongPassword;
     }
     members = std::move(storeContentsOf(file.bytes, state.seal).members);

@@ -16,6 +16,7 @@
 #include "fake_dialogs.h"
 #include "fake_folder_lock.h"
 #include "fake_login_gate.h"
+#include "fake_machine_binding.h"
 #include "fake_random_source.h"
 #include "fake_main_view.h"
 #include "fixed_clock.h"
@@ -46,9 +47,13 @@ struct TestedMainWindow {
   FakeFolderLock folderLock;
   FakeClipboard clipboard;
   FakeRandomSource random;
+  FakeMachineBinding machine;
   MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, random, RUN};
 
-  TestedMainWindow() { view.events = &app; }
+  TestedMainWindow() {
+    view.events = &app;
+    state.seal.attach(random, machine);
+  }
 
   // dat.dll holding `record`, as an earlier run saved it.
   void storeRecord(const StoreRecord& record) {
