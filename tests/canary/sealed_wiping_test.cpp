@@ -11,6 +11,9 @@
 #include "fake_machine_binding.h"
 #include "fake_random_source.h"
 #include "freed_memory_scan.h"
+#include "../unit/main_window_harness.h"
+#include "closing.h"
+#include "main_form.h"
 #include "sealed_file.h"
 
 namespace chengyu::testing {
@@ -44,9 +47,9 @@ TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
     KeyRing old, ring;
     ASSERT_EQ(makeKeyRing(PROTECT_MACHINE, "", {}, machine, random, old), RingMade::Made);
     // A conversion's ring: the new key, and the old one carried.
-    ASSERT_EQ(makeKeyRing(PROTECT_PASSWORD | PROTECT_MACHINE, PASSWORD, {&old.current(), 1}, machine, scripted, ring,
-                          COST),
-              RingMade::Made);
+    ASSERT_EQ(
+        makeKeyRing(PROTECT_PASSWORD | PROTECT_MACHINE, PASSWORD, {&old.current(), 1}, machine, scripted, ring, COST),
+        RingMade::Made);
     std::string record;
     record.reserve(NOTES.size() + 300);  // a block of its own, past any short-string buffer
     record.append(NOTES).append(300, 'x');
@@ -58,6 +61,54 @@ TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
     const OpenedFile opened = openSealedFile(sealed, SealedKind::Record, unlocked.ring);
     EXPECT_TRUE(opened.plain.starts_with(NOTES));
     EXPECT_TRUE(unlocked.ring.drop(old.current().id));
+  }
+  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
+  canary::stopWatching();
+}
+
+// A run of the program over a password-sealed notebook: the login, a save of
+// the default notes, Ctrl+L and the login again, the close and the exit.
+TEST(SealedWiping, NoFreedBlockHoldsASecretAfterALoginASaveAndALock) {
+  ASSERT_TRUE(startCrypto());
+  FakeRandomSource scripted;
+  scripted.script.resize(KEY_ID_SIZE + KEY_SIZE + SALT_SIZE);
+  for (std::size_t i = 0; i < scripted.script.size(); ++i) scripted.script[i] = static_cast<unsigned char>(0x30 + i);
+  SecretKey dataKey, passwordKey;
+  std::copy_n(scripted.script.begin() + KEY_ID_SIZE, KEY_SIZE, dataKey.bytes.begin());
+  std::array<unsigned char, SALT_SIZE> salt{};
+  std::copy_n(scripted.script.begin() + KEY_ID_SIZE + KEY_SIZE, SALT_SIZE, salt.begin());
+  ASSERT_TRUE(deriveKey(PASSWORD, salt, COST, passwordKey));
+
+  canary::watch(0, "the password", PASSWORD.substr(1));
+  canary::watch(1, "the derived key", bytesOf(passwordKey));
+  canary::watch(2, "the data key", bytesOf(dataKey));
+  canary::watch(3, "the notes", NOTES);
+  {
+    TestedMainWindow w;
+    {
+      NotebookSeal seal(KEY);
+      seal.attach(scripted, w.machine);
+      KeyRing ring;
+      ASSERT_EQ(makeKeyRing(PROTECT_PASSWORD, PASSWORD, {}, w.machine, scripted, ring, COST), RingMade::Made);
+      seal.protect(std::move(ring));
+      StoreRecord record;
+      record.content.reserve(NOTES.size() + 300);
+      record.content.append(NOTES).append(300, 'x');
+      record.password = PASSWORD;
+      ASSERT_EQ(writeStoreRecord(w.files, DATA, record, seal), RecordWrite::Written);
+    }
+    w.app.onCreate();
+    // Put in place, not copied: a temporary would go unwiped.
+    w.login.typed.resize(1);
+    w.login.typed[0].emplace(PASSWORD);
+    ASSERT_TRUE(w.app.onFirstActivate());
+    EXPECT_TRUE(w.view.editor.starts_with(NOTES));
+    appendWiped(w.view.editor, " and more");
+    w.app.onCommand(main_form::KEY_SAVE);
+    EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
+    EXPECT_TRUE(w.view.editor.starts_with(NOTES));
+    ASSERT_TRUE(w.app.onClose());
+    releaseAppState(w.state);
   }
   for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
   canary::stopWatching();
