@@ -25,17 +25,30 @@ constexpr KdfCost COST{64, 1, 1};
 
 std::string_view bytesOf(const SecretKey& key) { return {reinterpret_cast<const char*>(key.bytes.data()), KEY_SIZE}; }
 
+// A new ring's first random bytes (its key id, data key and salt) scripted
+// from `first` on, and so the keys it will hold, known before it is made.
+struct ScriptedKeys {
+  explicit ScriptedKeys(unsigned char first) {
+    scripted.script.resize(KEY_ID_SIZE + KEY_SIZE + SALT_SIZE);
+    for (std::size_t i = 0; i < scripted.script.size(); ++i) {
+      scripted.script[i] = static_cast<unsigned char>(first + i);
+    }
+    std::copy_n(scripted.script.begin() + KEY_ID_SIZE, KEY_SIZE, dataKey.bytes.begin());
+    std::array<unsigned char, SALT_SIZE> salt{};
+    std::copy_n(scripted.script.begin() + KEY_ID_SIZE + KEY_SIZE, SALT_SIZE, salt.begin());
+    derived = deriveKey(PASSWORD, salt, COST, passwordKey);
+  }
+  FakeRandomSource scripted;
+  SecretKey dataKey, passwordKey;
+  bool derived = false;
+};
+
 TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
   ASSERT_TRUE(startCrypto());
-  // The new ring's first random bytes: its key id, data key and salt.
-  FakeRandomSource scripted;
-  scripted.script.resize(KEY_ID_SIZE + KEY_SIZE + SALT_SIZE);
-  for (std::size_t i = 0; i < scripted.script.size(); ++i) scripted.script[i] = static_cast<unsigned char>(0xA0 + i);
-  SecretKey dataKey, passwordKey;
-  std::copy_n(scripted.script.begin() + KEY_ID_SIZE, KEY_SIZE, dataKey.bytes.begin());
-  std::array<unsigned char, SALT_SIZE> salt{};
-  std::copy_n(scripted.script.begin() + KEY_ID_SIZE + KEY_SIZE, SALT_SIZE, salt.begin());
-  ASSERT_TRUE(deriveKey(PASSWORD, salt, COST, passwordKey));
+  ScriptedKeys keys(0xA0);
+  ASSERT_TRUE(keys.derived);
+  FakeRandomSource& scripted = keys.scripted;
+  const SecretKey &dataKey = keys.dataKey, &passwordKey = keys.passwordKey;
 
   canary::watch(0, "the password", PASSWORD);
   canary::watch(1, "the derived key", bytesOf(passwordKey));
@@ -70,14 +83,10 @@ TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
 // the default notes, Ctrl+L and the login again, the close and the exit.
 TEST(SealedWiping, NoFreedBlockHoldsASecretAfterALoginASaveAndALock) {
   ASSERT_TRUE(startCrypto());
-  FakeRandomSource scripted;
-  scripted.script.resize(KEY_ID_SIZE + KEY_SIZE + SALT_SIZE);
-  for (std::size_t i = 0; i < scripted.script.size(); ++i) scripted.script[i] = static_cast<unsigned char>(0x30 + i);
-  SecretKey dataKey, passwordKey;
-  std::copy_n(scripted.script.begin() + KEY_ID_SIZE, KEY_SIZE, dataKey.bytes.begin());
-  std::array<unsigned char, SALT_SIZE> salt{};
-  std::copy_n(scripted.script.begin() + KEY_ID_SIZE + KEY_SIZE, SALT_SIZE, salt.begin());
-  ASSERT_TRUE(deriveKey(PASSWORD, salt, COST, passwordKey));
+  ScriptedKeys keys(0x30);
+  ASSERT_TRUE(keys.derived);
+  FakeRandomSource& scripted = keys.scripted;
+  const SecretKey &dataKey = keys.dataKey, &passwordKey = keys.passwordKey;
 
   canary::watch(0, "the password", PASSWORD.substr(1));
   canary::watch(1, "the derived key", bytesOf(passwordKey));
