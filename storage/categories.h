@@ -85,17 +85,7 @@ enum class CategoryFileState {
 
 struct CategoryNotes {
   CategoryFileState state = CategoryFileState::Missing;
-  std::string notes;
-
-  CategoryNotes() = default;
-  CategoryNotes(CategoryNotes&&) = default;
-  CategoryNotes& operator=(CategoryNotes&& other) noexcept {
-    wipe(notes);
-    state = other.state;
-    notes = std::move(other.notes);
-    return *this;
-  }
-  ~CategoryNotes() { wipe(notes); }
+  WipedString notes;
 };
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
