@@ -27,7 +27,6 @@ struct ProfileRow {
 // Each row's value is what the profile reader gives for that key. A UTF-8
 // byte-order mark at the start of the file is passed over.
 std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section);
-std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path, std::string_view section);
 
 // The category names, in listing order.
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath);
@@ -92,9 +91,6 @@ CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, st
                                std::string_view key);
 // What the bytes of a category file that exists hold: Read or Damaged.
 CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key);
-// The notes alone; empty when the file is missing or damaged.
-std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                             std::string_view key);
 [[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                                      std::string_view notes, std::string_view key);
 // Moves a category's file to the new name's path; never replaces a file.

@@ -18,6 +18,7 @@
 #include "snapshots.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "read_category_file.h"
 #include "save_command.h"
 #include "texts.h"
 
