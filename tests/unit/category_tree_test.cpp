@@ -615,63 +615,37 @@ TEST(CategoryTree, ANewNameWhoseFileIsAlreadyOnDiskIsRefused) {
   }
 }
 
-// The in-memory disk, but the config.ini write numbered `failingWrite`
-// (from 1), and if asked every file move and every deletion of a category
-// file, fail as a full disk or a locked file would.
-class FailingDisk final : public FileSystem {
- public:
-  explicit FailingDisk(MemoryFileSystem& disk) : disk_(disk) {}
-  int failingWrite = 0;
-  bool movesFail = false;
-  bool removalsFail = false;
-
-  ReadResult readFile(const std::string& path) override { return disk_.readFile(path); }
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override {
-    if (path.starts_with(CONFIG) && ++configWrites_ == failingWrite) return nullptr;
-    return disk_.createFile(path);
-  }
-  FileStatus replaceFile(const std::string& from, const std::string& to) override {
-    return disk_.replaceFile(from, to);
-  }
-  MoveStatus moveFile(const std::string& from, const std::string& to) override {
-    return movesFail ? MoveStatus::Failed : disk_.moveFile(from, to);
-  }
-  FileStatus removeFile(const std::string& path) override {
-    return removalsFail && path.ends_with(".dll") ? FileStatus::Failed : disk_.removeFile(path);
-  }
-  bool makeFolders(const std::string& path) override { return disk_.makeFolders(path); }
-  std::vector<std::string> listFiles(const std::string& folder) override { return disk_.listFiles(folder); }
-  std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
-  void pause(std::chrono::milliseconds duration) override { disk_.pause(duration); }
-  std::string fileNameKey(std::string_view name) override { return disk_.fileNameKey(name); }
-
- private:
-  MemoryFileSystem& disk_;
-  int configWrites_ = 0;
-};
+// The ways a disk refuses a rename or a delete: config.ini cannot be
+// replaced, or no file can be moved (and the category's own cannot be
+// deleted either, as when another program holds it open).
+void registryUnwritable(MemoryFileSystem& disk) {
+  disk.failOn = "config.ini";
+  disk.replaceFails = true;
+}
+void movesFail(MemoryFileSystem& disk) { disk.moveFails = true; }
+void fileStuck(MemoryFileSystem& disk) {
+  disk.moveFails = true;
+  disk.unremovable.insert(fileOf(WORK));
+}
 
 TEST(CategoryTree, ARenameThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
-  struct Case {
+  const struct {
     const char* what;
-    int failingWrite;
-    bool movesFail;
+    void (*spoil)(MemoryFileSystem&);
   } cases[] = {
-      {"the file cannot be moved", 0, true},
-      {"the registry cannot be written", 1, false},
+      {"the file cannot be moved", movesFail},
+      {"the registry cannot be written", registryUnwritable},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     startWith(w, {WORK, LIFE, BANK});
     ASSERT_TRUE(w.view.userSelects(2));
     const Files before = w.files.files;
-    FailingDisk disk(w.files);
-    disk.failingWrite = c.failingWrite;
-    disk.movesFail = c.movesFail;
+    c.spoil(w.files);
     w.dialogs.inputs = {typed(MAIL)};
-    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
 
-    renameCategory(ctx);
+    w.app.onCommand(main_form::MENU_RENAME);
 
     EXPECT_EQ(w.dialogs.boxes, only(texts::SAVE_FAILED));
     EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
@@ -885,29 +859,24 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
 }
 
 TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
-  struct Case {
+  const struct {
     const char* what;
-    int failingWrite;
-    bool removalsFail;
+    void (*spoil)(MemoryFileSystem&);
   } cases[] = {
-      {"the registry cannot be written", 1, false},
-      {"the file can be neither moved nor deleted", 0, true},
+      {"the registry cannot be written", registryUnwritable},
+      {"the file can be neither moved nor deleted", fileStuck},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
     startWith(w, {WORK, LIFE, BANK});
     ASSERT_TRUE(w.view.userSelects(2));
     w.view.editor = "typed, not saved";
     const Files before = w.files.files;
-    FailingDisk disk(w.files);
-    disk.failingWrite = c.failingWrite;
-    disk.removalsFail = c.removalsFail;
-    disk.movesFail = c.removalsFail;
+    c.spoil(w.files);
     w.dialogs.answers = {Answer::Yes};
-    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
 
-    deleteCategory(ctx);
+    w.app.onCommand(main_form::MENU_DELETE);
 
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
     EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
