@@ -120,7 +120,6 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
     --removeBusyTimes;
     return FileStatus::Busy;
   }
-  if (unremovable.count(path)) return FileStatus::Failed;
   eraseWiped(path);
   return FileStatus::Ok;
 }

@@ -4,9 +4,8 @@
 // with makeFolders or a file lies in it, and a move into a folder that does
 // not exist fails, as on Windows. Like the program, it wipes the bytes it
 // lets go of: files overwritten, moved, removed, and all of them when it
-// goes. Every step of a write, and any move or removal, can be told to fail,
-// so tests can prove that a failure is reported and the old file stays as it
-// was.
+// goes. Every step of a write, and a move, can be told to fail, so tests can
+// prove that a failure is reported and the old file stays as it was.
 #pragma once
 
 #include <chrono>
@@ -61,8 +60,6 @@ class MemoryFileSystem final : public FileSystem {
   int removeBusyTimes = 0;           // removeFile answers Busy this many times
   bool moveFails = false;            // moveFile answers Failed (a volume that takes no renames)
   std::set<std::string> unreadable;  // paths whose read fails outright
-  // Paths whose removal fails outright, as a file another program holds open.
-  std::set<std::string> unremovable;
   // Folders that cannot be made or written into (a read-only or full
   // volume): makeFolders, createFile and moves at or below them fail.
   std::set<std::string> unmakeable;

@@ -615,45 +615,6 @@ TEST(CategoryTree, ANewNameWhoseFileIsAlreadyOnDiskIsRefused) {
   }
 }
 
-// The ways a disk refuses a rename or a delete: config.ini cannot be
-// replaced, or no file can be moved (and the category's own cannot be
-// deleted either, as when another program holds it open).
-void registryUnwritable(MemoryFileSystem& disk) {
-  disk.failOn = "config.ini";
-  disk.replaceFails = true;
-}
-void movesFail(MemoryFileSystem& disk) { disk.moveFails = true; }
-void fileStuck(MemoryFileSystem& disk) {
-  disk.moveFails = true;
-  disk.unremovable.insert(fileOf(WORK));
-}
-
-TEST(CategoryTree, ARenameThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
-  const struct {
-    const char* what;
-    void (*spoil)(MemoryFileSystem&);
-  } cases[] = {
-      {"the file cannot be moved", movesFail},
-      {"the registry cannot be written", registryUnwritable},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestedMainWindow w;
-    startWith(w, {WORK, LIFE, BANK});
-    ASSERT_TRUE(w.view.userSelects(2));
-    const Files before = w.files.files;
-    c.spoil(w.files);
-    w.dialogs.inputs = {typed(MAIL)};
-
-    w.app.onCommand(main_form::MENU_RENAME);
-
-    EXPECT_EQ(w.dialogs.boxes, only(texts::SAVE_FAILED));
-    EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
-    EXPECT_EQ(w.files.files, before);  // the registry's order included
-    EXPECT_EQ(w.state.currentCategory, WORK);
-  }
-}
-
 // ---- Deleting
 
 TEST(CategoryTree, DeletingAsksFirstAndNoChangesNothing) {
@@ -858,13 +819,26 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
   EXPECT_EQ(w.dialogs.boxes.size(), 1u);
 }
 
-TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
+// The ways a disk refuses a rename or a delete: config.ini cannot be
+// replaced, or no file can be moved (a delete then keeps no history copy,
+// so it never comes to removing the file).
+void registryUnwritable(MemoryFileSystem& disk) {
+  disk.failOn = "config.ini";
+  disk.replaceFails = true;
+}
+void movesFail(MemoryFileSystem& disk) { disk.moveFails = true; }
+
+TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
   const struct {
     const char* what;
+    int command;
     void (*spoil)(MemoryFileSystem&);
+    std::size_t boxes;  // the delete asks first
   } cases[] = {
-      {"the registry cannot be written", registryUnwritable},
-      {"the file can be neither moved nor deleted", fileStuck},
+      {"rename: the file cannot be moved", main_form::MENU_RENAME, movesFail, 1},
+      {"rename: the registry cannot be written", main_form::MENU_RENAME, registryUnwritable, 1},
+      {"delete: the registry cannot be written", main_form::MENU_DELETE, registryUnwritable, 2},
+      {"delete: the file cannot be moved", main_form::MENU_DELETE, movesFail, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -874,12 +848,13 @@ TEST(CategoryTree, ADeleteThatCannotBeStoredSaysSoAndKeepsTheCategory) {
     w.view.editor = "typed, not saved";
     const Files before = w.files.files;
     c.spoil(w.files);
+    w.dialogs.inputs = {typed(MAIL)};
     w.dialogs.answers = {Answer::Yes};
 
-    w.app.onCommand(main_form::MENU_DELETE);
+    w.app.onCommand(c.command);
 
-    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.dialogs.boxes.size(), c.boxes);
+    EXPECT_TRUE(!w.dialogs.boxes.empty() && w.dialogs.boxes.back() == notice(texts::SAVE_FAILED));
     EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
     EXPECT_EQ(w.view.currentItem, 2);
     EXPECT_EQ(w.view.editor, "typed, not saved");
