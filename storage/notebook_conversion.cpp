@@ -146,6 +146,12 @@ void NotebookConversion::beginPass() {
 }
 
 NotebookConversion::Step NotebookConversion::step() {
+  // The lock wiped the keys: the files stay as the invariant allows them,
+  // and the next login finishes the change.
+  if (phase_ != Phase::Finished && ring_.empty()) {
+    phase_ = Phase::Finished;
+    complete_ = false;
+  }
   while (true) {
     switch (phase_) {
       case Phase::Listing:

@@ -77,7 +77,8 @@ class NotebookConversion {
   bool resume();
 
   // Lists one folder or converts one file. Working until the last step,
-  // then Finished; Finished again on every later call.
+  // then Finished; Finished again on every later call. A ring emptied
+  // between steps (the lock wipes it) ends the conversion where it stands.
   enum class Step { Working, Finished };
   Step step();
 

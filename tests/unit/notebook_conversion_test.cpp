@@ -282,6 +282,24 @@ TEST_F(NotebookConversionTest, FilesWrittenInTheOldFormBetweenStepsAreConvertedB
   }
 }
 
+TEST_F(NotebookConversionTest, ALockBetweenStepsStopsItWhereItStandsAndTheNextLoginFinishesIt) {
+  makeNotebook(PROTECT_PASSWORD);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  NotebookConversion running = conversion();
+  ASSERT_EQ(running.start(0, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  for (int step = 0; step < 6; ++step) running.step();
+  ring.clear();  // the lock wipes every key
+  EXPECT_EQ(running.step(), NotebookConversion::Step::Finished);
+  EXPECT_FALSE(running.complete());
+
+  logIn(NEW_PASSWORD, NEW_RECORD);
+  expectEveryFileReads("locked");
+  NotebookConversion resumed = conversion();
+  ASSERT_TRUE(resumed.resume());
+  runToEnd(resumed);
+  expectComplete(CHANGES[3]);
+}
+
 TEST_F(NotebookConversionTest, NothingChangesWhenTheNewKeysCannotBeMadeOrDatDllCannotBeWritten) {
   makeNotebook(PROTECT_PASSWORD);
   logIn(OLD_PASSWORD, OLD_RECORD);
