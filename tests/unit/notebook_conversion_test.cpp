@@ -170,11 +170,9 @@ TEST_F(NotebookConversionTest, CutAfterAnyStepEveryNoteReadsAndTheNextLoginFinis
       EXPECT_EQ(running.done(), FILES.size());
       EXPECT_EQ(running.total(), FILES.size());
       EXPECT_EQ(running.decrypting(), change.to == 0);
+      EXPECT_EQ(running.converted(), FILES.size());  // each once: the last pass only reads
     }
     expectComplete(change);
-    // Every file but the empty notes is rewritten; the one pass after the
-    // first finds nothing left and takes only reads.
-    EXPECT_GE(steps, 2 * FILES.size());
 
     // Cut after start alone, after each step, and after the last.
     for (std::size_t cut = 1; cut <= steps + 2; ++cut) {
