@@ -10,11 +10,13 @@
 #include "main_window_handlers.h"
 #include "clipboard_win32.h"
 #include "closing.h"
+#include "crypto.h"
 #include "dialogs_win32.h"
 #include "folder_lock.h"
 #include "form_win32.h"
 #include "gbk_win32.h"
 #include "login_window_win32.h"
+#include "main_form.h"
 #include "main_window_win32.h"
 #include "message_pump_win32.h"
 #include "process_start_win32.h"
@@ -120,6 +122,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   INITCOMMONCONTROLSEX common{sizeof common, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
+  // The sealed files' cipher is set up once, here rather than in the middle
+  // of the login. Should it fail, every later seal or open reports failure.
+  startCrypto();
 
   const auto files = makePlatformFileSystem();
   const auto clock = makePlatformClock();
@@ -141,7 +146,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DestroyWindow(window.handle());
     return 0;
   }
-  pump.setMainWindow(window.handle());
+  pump.setMainWindow(window.handle(), main_form::SHORTCUT_KEYS);
   window.setMessagePump(pump);
   dialogs.setOwner(window.handle());
   clipboard.setOwner(window.handle());

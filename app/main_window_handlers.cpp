@@ -94,9 +94,9 @@ bool MainWindowHandlers::onIdleTick(bool inForeground, int elapsedMs) {
 
 // Nobody is there to answer: what is open is ended first, and notes that
 // cannot be saved are locked away rather than asked about.
-LockStep MainWindowHandlers::onIdleClose(OpenModal open) {
+LockStep MainWindowHandlers::onIdleClose(std::optional<ModalKind> open) {
   if (!unlocked_ || !idleCloseDue_ || ctx_.state.idleCloseFlag != TRUE_TEXT) return LockStep::Done;
-  if (open != OpenModal::None) return LockStep::CloseModal;
+  if (open) return LockStep::CloseModal;
   idleCloseDue_ = false;
   const SaveOutcome saved = closeWhenIdle(ctx_);
   if (notesKept(saved)) {
@@ -140,17 +140,9 @@ void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, c
 
 // Locked (unlocked_ false) from the cover to the right password: requests
 // meanwhile find nothing to lock, and the idle close counts nothing.
-LockStep MainWindowHandlers::onLockRequest(bool automatic, OpenModal open) {
+LockStep MainWindowHandlers::onLockRequest(LockTrigger trigger, std::optional<ModalKind> open) {
   if (!unlocked_) return LockStep::Done;
-  const LockTrigger trigger = automatic ? LockTrigger::Session : LockTrigger::Key;
-  switch (routeLockRequest(trigger, open)) {
-    case LockRoute::Now:
-      break;
-    case LockRoute::CloseModal:
-      return LockStep::CloseModal;
-    case LockRoute::Drop:
-      return LockStep::Done;
-  }
+  if (open) return routeLockRequest(trigger, *open);
   // Whoever locks is walking away: notes the save could not keep are held,
   // whichever way the lock came.
   return lockNow(saveCurrentCategory(ctx_));

@@ -41,7 +41,7 @@ class MainWindowHandlers final : public MainEvents {
   bool onTreeSelectionChanging(int newIndex) override;
   void onTreeSelectionChanged() override;
   bool onIdleTick(bool inForeground, int elapsedMs) override;
-  LockStep onIdleClose(OpenModal open) override;
+  LockStep onIdleClose(std::optional<ModalKind> open) override;
   bool onClose() override;
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
@@ -50,7 +50,7 @@ class MainWindowHandlers final : public MainEvents {
   // Empties the clipboard if it still holds the notes' copy: at the close,
   // the session's end and the lock.
   void forgetClipboard();
-  LockStep onLockRequest(bool automatic, OpenModal open) override;
+  LockStep onLockRequest(LockTrigger trigger, std::optional<ModalKind> open) override;
 
  private:
   // Covers the window after the save `saved` reports, and runs the login

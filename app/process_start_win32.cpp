@@ -5,18 +5,15 @@
 #include <cstdlib>
 
 #include "fault_reporter.h"
+#include "system_library_win32.h"
 
 namespace chengyu::win32 {
 
 static_assert(LIBRARY_SEARCH_SYSTEM_FOLDER == LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-// Bound by name: Windows 7 without its update lacks the function. kernel32
-// is in every process already, so finding it loads nothing.
+// Bound at run time: Windows 7 without its update lacks the function.
 bool ProcessStartWin32::setDefaultLibrarySearch(std::uint32_t flags) {
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  return setDefaultDllDirectories && setDefaultDllDirectories(flags);
+  return bound::setDefaultDllDirectories(flags) != FALSE;
 }
 
 void ProcessStartWin32::leaveCurrentFolderOutOfSearch() { SetDllDirectoryW(L""); }

@@ -16,6 +16,7 @@
 #include "gbk_win32.h"
 #include "os_version.h"
 #include "reporting_turn.h"
+#include "system_library_win32.h"
 
 namespace chengyu {
 namespace {
@@ -396,20 +397,6 @@ OsWords readOsWords() {
   return words;
 }
 
-HMODULE loadKernel32() {
-  wchar_t systemDirectory[256];
-  const UINT length = GetSystemDirectoryW(systemDirectory, 256);
-  // A length of 256 or more is the room the directory would need: the
-  // buffer holds nothing then.
-  if (length > 0 && length < 256) {
-    const std::wstring path = std::wstring(systemDirectory, length) + L"\\kernel32.dll";
-    if (const HMODULE library = LoadLibraryW(path.c_str())) return library;
-  }
-  // Never a search by bare name: kernel32 is in every process already, so
-  // finding it loads nothing.
-  return GetModuleHandleW(L"kernel32.dll");
-}
-
 }  // namespace
 
 void installFaultReporter() {
@@ -447,16 +434,8 @@ int osIndex() { return osIndexFromWords(readOsWords()); }
 std::string_view osName() { return osNameAt(osIndex()); }
 
 bool isWow64() {
-  const HMODULE kernel32 = loadKernel32();
-  if (!kernel32) return false;
-  using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto isWow64Process =
-      reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process")));
-  if (!isWow64Process) return false;
   BOOL wow64 = FALSE;
-  // The library stays loaded, as it always is anyway; the handle may be one
-  // that was found rather than loaded, so it is never released here.
-  if (!isWow64Process(GetCurrentProcess(), &wow64)) return false;
+  if (!win32::bound::isWow64Process(GetCurrentProcess(), &wow64)) return false;
   return wow64 != FALSE;
 }
 

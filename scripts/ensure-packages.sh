@@ -7,12 +7,18 @@ set -euo pipefail
 # Compilers and build tools for the native and both Windows builds; bash and
 # libc-bin's iconv write the fixed texts as GBK (texts/generate_texts.sh);
 # python3 points the 64-bit exe at its load configuration after the link
-# (cmake/set_load_config.py).
-BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin python3)
+# (cmake/set_load_config.py); libgcrypt seals the protected files, the
+# system's natively and linked statically into both Windows builds.
+BUILD=(cmake make g++ g++-mingw-w64-x86-64 g++-mingw-w64-i686 bash libc-bin python3
+  libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
 # The native tests: clang with its sanitizer and libFuzzer runtimes,
 # GoogleTest, Google Benchmark, OpenSSL as the reference DES, and pefile to
-# read the exe's load configuration (tests/e2e/check_load_config.py).
-TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev python3-pefile)
+# read the exe's load configuration (tests/e2e/check_load_config.py);
+# cryptography and argon2 for the independent reader and writer of the
+# sealed files (tests/support/sealed_reference.py), zlib's CRC-32 for their
+# headers.
+TEST=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev libssl-dev python3-pefile
+  python3-cryptography python3-argon2 zlib1g-dev)
 # Running the Windows program here, by hand and in the end-to-end tests:
 # Wine, a virtual display, CJK fonts and screenshot tools.
 RUN=(wine wine64 xvfb fonts-wqy-microhei fonts-noto-cjk xdotool imagemagick)

@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "cipher.h"
+#include "history.h"
 #include "profile_file.h"
 #include "text.h"
 #include "wipe.h"
@@ -215,6 +216,43 @@ bool looksLikeShortName(std::string_view name) {
   return at == tilde;
 }
 
+namespace {
+
+// Windows file names hold at most 259 UTF-16 units in a path; every GBK
+// character is one unit.
+constexpr std::size_t MAX_PATH_UNITS = 259;
+
+// The registry's own characters, which its lines cannot hold in a name.
+bool hasRegistryCharacter(std::string_view name) {
+  for (std::size_t at = 0; at < name.size(); at += startsCodePage936Pair(name[at]) ? 2 : 1) {
+    if (name[at] == '[' || name[at] == ']' || name[at] == '=') return true;
+  }
+  return false;
+}
+
+// Windows drops a name's trailing dots and blanks, and a line that begins
+// with ";" or a blank does not list back as the name.
+bool hasBadEnds(std::string_view name) {
+  return !name.empty() && (name.front() == ';' || name.front() == ' ' || name.back() == '.' || name.back() == ' ');
+}
+
+}  // namespace
+
+CategoryNameFault categoryNameFault(std::string_view name) {
+  if (isReservedFileStem(name)) return CategoryNameFault::ReservedFileName;
+  if (hasCharacterFileNamesCannotHold(name) || hasRegistryCharacter(name)) return CategoryNameFault::BadCharacter;
+  if (hasBadEnds(name)) return CategoryNameFault::BadEnds;
+  if (looksLikeShortName(name)) return CategoryNameFault::ShortNameAlias;
+  if (!registryLineListsBack(name)) return CategoryNameFault::NotListedBack;
+  return CategoryNameFault::None;
+}
+
+bool categoryPathsFit(std::string_view incFolder, std::string_view backupDir, std::string_view name) {
+  const std::string temporary = categoryFilePath(incFolder, name) + std::string(TEMPORARY_SUFFIX);
+  const std::string history = longestCategoryHistoryPath(backupDir, name);
+  return std::max(characterCount(temporary), characterCount(history)) <= MAX_PATH_UNITS;
+}
+
 bool isOwnCategoryFileName(std::string_view name) {
   return !name.empty() && !isReservedFileStem(name) && !hasCharacterFileNamesCannotHold(name);
 }
@@ -272,6 +310,37 @@ MoveStatus copyCategoryFile(FileSystem& files, std::string_view incFolder, std::
 
 bool deleteCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name) {
   return removeFileWhenFree(files, categoryFilePath(incFolder, name)) == FileStatus::Ok;
+}
+
+CategoryRename renameCategoryOnDisk(FileSystem& files, const std::string& configPath, std::string_view incFolder,
+                                    std::string_view backupDir, std::string_view oldName, std::string_view newName,
+                                    bool fileShared) {
+  const bool ownFile = isOwnCategoryFileName(oldName);
+  const bool copied = ownFile && fileShared;
+  MoveStatus carried = MoveStatus::SourceMissing;
+  if (ownFile) {
+    carried = copied ? copyCategoryFile(files, incFolder, oldName, newName)
+                     : renameCategoryFile(files, incFolder, oldName, newName);
+  }
+  // A category never saved has no file to move, but a stray file of the new
+  // name would still become its notes. (Only after the move is this asked:
+  // a change of letter case finds its own file there.)
+  if (carried == MoveStatus::TargetExists ||
+      (carried == MoveStatus::SourceMissing &&
+       readWholeFile(files, categoryFilePath(incFolder, newName)).status != FileStatus::NotFound)) {
+    return CategoryRename::FileExists;
+  }
+  if (carried != MoveStatus::Moved && carried != MoveStatus::SourceMissing) return CategoryRename::Failed;
+  if (renameRegisteredCategory(files, configPath, oldName, newName) != RegistryWrite::Written) {
+    if (carried == MoveStatus::Moved && copied) (void)deleteCategoryFile(files, incFolder, newName);
+    if (carried == MoveStatus::Moved && !copied) (void)renameCategoryFile(files, incFolder, newName, oldName);
+    return CategoryRename::Failed;
+  }
+  // The history goes where the file went. A file still used by another item
+  // stayed with it, and so does its history; a listed name that is no file
+  // of its own has no folder of its own either.
+  if (ownFile && !copied) (void)moveCategoryHistory(files, backupDir, oldName, newName);
+  return CategoryRename::Renamed;
 }
 
 }  // namespace chengyu

@@ -72,6 +72,24 @@ bool hasCharacterFileNamesCannotHold(std::string_view name);
 // file on volumes that keep short names.
 bool looksLikeShortName(std::string_view name);
 
+// Why `name` cannot be a new category's name, by the rules of the name alone,
+// the first that fails in this order; None when it may be one.
+enum class CategoryNameFault {
+  None,
+  ReservedFileName,  // isReservedFileStem
+  BadCharacter,      // a character a file name cannot hold, or the
+                     // registry's own "[", "]" and "="
+  BadEnds,           // begins with ";" or a blank, ends with "." or a blank
+  ShortNameAlias,    // looksLikeShortName
+  NotListedBack,     // registryLineListsBack fails
+};
+CategoryNameFault categoryNameFault(std::string_view name);
+
+// Whether every path the name makes fits the platform's path limit: its
+// file's temporary beside it in `incFolder`, and the longest path its history
+// folder below `backupDir` will ever hold.
+bool categoryPathsFit(std::string_view incFolder, std::string_view backupDir, std::string_view name);
+
 // `incFolder`\<name>.dll
 std::string categoryFilePath(std::string_view incFolder, std::string_view name);
 
@@ -103,5 +121,22 @@ CategoryNotes categoryNotesOf(std::string_view fileBytes, std::string_view key);
                                           std::string_view newName);
 // Deletes a category's file; a missing file counts as deleted.
 [[nodiscard]] bool deleteCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name);
+
+enum class CategoryRename {
+  Renamed,
+  FileExists,  // a file of the new name is there already: nothing changed
+  Failed,      // a file or the registry could not be changed: as it was
+};
+
+// Renames a category on disk, in steps, each undone when a later one fails:
+// its file goes to the new name (copied instead when `fileShared`, since
+// another listed name still uses it; none moves for a name that is no file
+// of its own), then its registry line is renamed, and last its history
+// folder follows a file that moved (a history that cannot follow stays
+// where it was, as the old name's).
+[[nodiscard]] CategoryRename renameCategoryOnDisk(FileSystem& files, const std::string& configPath,
+                                                  std::string_view incFolder, std::string_view backupDir,
+                                                  std::string_view oldName, std::string_view newName,
+                                                  bool fileShared);
 
 }  // namespace chengyu

@@ -3,6 +3,8 @@
 # folder or of a folder below it: storage < state < fault < ui < app (the
 # texts the build generates sit below them all). Includes name headers by
 # their file name alone, so a header name may stand in one layer only.
+# Inside ui/, the main window opens the dialogs and the login gate, never the
+# reverse: ui/dialogs and ui/login include no header of ui/main.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers=(storage state fault ui app)
@@ -20,6 +22,11 @@ for i in "${!layers[@]}"; do
     where[$name]=$header
   done < <(find "${layers[$i]}" -name '*.h')
 done
+# Each quoted include below the folder $1, as "file<TAB>header".
+includes() {
+  grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$1" |
+    sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1\t\2/'
+}
 for i in "${!layers[@]}"; do
   while IFS=$'\t' read -r file name; do
     case "$name" in
@@ -29,7 +36,13 @@ for i in "${!layers[@]}"; do
     if [ -n "$above" ] && ((above > i)); then
       fail "$file includes $name from ${layers[$above]}/, a layer above ${layers[$i]}/"
     fi
-  done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${layers[$i]}" |
-    sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1\t\2/')
+  done < <(includes "${layers[$i]}")
+done
+declare -A mainWindow
+while IFS= read -r header; do mainWindow[$(basename "$header")]=1; done < <(find ui/main -name '*.h')
+for opened in ui/dialogs ui/login; do
+  while IFS=$'\t' read -r file name; do
+    [ -z "${mainWindow[$name]:-}" ] || fail "$file includes $name from ui/main/, which opens $opened/"
+  done < <(includes "$opened")
 done
 exit $status

@@ -94,6 +94,24 @@ struct CommandSpec {
   std::string_view text;
 };
 
+// A key that gives a window's command whatever control has the focus, taken
+// before that control sees it. `key` is a virtual-key code: a capital letter
+// or a digit is its own code; the other keys a table uses are named in
+// VirtualKey. The modifiers must be held exactly: Ctrl+S is not Ctrl+Shift+S.
+enum KeyModifiers : unsigned { NO_MODIFIERS = 0, CTRL = 1u << 0, SHIFT = 1u << 1 };
+enum VirtualKey : int { VIRTUAL_INSERT = 0x2D, VIRTUAL_DELETE = 0x2E, VIRTUAL_F3 = 0x72 };
+
+// Where a window's shortcut key works: in the window alone, or also in a
+// window of ours open over it (never in a box, whose keys are its own).
+enum class KeyReach { Window, AlsoFromWindowsAbove };
+
+struct ShortcutSpec {
+  unsigned modifiers;
+  int key;
+  int command;
+  KeyReach reach = KeyReach::Window;
+};
+
 struct FormSpec {
   std::string_view caption;
   int width, height;  // outer size, frame included

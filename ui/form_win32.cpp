@@ -6,6 +6,7 @@
 #include <richedit.h>
 
 #include "gbk_win32.h"
+#include "system_library_win32.h"
 #include "wipe.h"
 
 namespace chengyu::win32 {
@@ -68,10 +69,8 @@ bool placesItself(ControlKind kind) { return kind == ControlKind::Toolbar || kin
 NONCLIENTMETRICSW messageMetrics(int dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-  static const auto forDpi = reinterpret_cast<ForDpi>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
-  if (!forDpi || !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+  if (!bound::systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                         static_cast<UINT>(dpi))) {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   }
   return metrics;
@@ -104,11 +103,8 @@ int scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
 int unscale(int value, int dpi) { return MulDiv(value, 96, dpi); }
 
 int dpiOf(HWND window) {
-  using ForWindow = UINT(WINAPI*)(HWND);
-  static const auto forWindow = reinterpret_cast<ForWindow>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (window && forWindow) {
-    if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
+  if (window) {
+    if (const UINT dpi = bound::getDpiForWindow(window)) return static_cast<int>(dpi);
   }
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);

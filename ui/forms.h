@@ -41,16 +41,23 @@ struct FormEntry {
   // Commands from outside the controls, known by their texts.
   std::span<const CommandSpec> toolbar;
   std::span<const CommandSpec> menu;
+  // Keys that give commands of their own (or of the toolbar or menu).
+  std::span<const ShortcutSpec> keys;
 };
 
 inline constexpr std::array FORMS{
-    FormEntry{"main window", {1000, 1099}, main_form::CONTROLS, main_form::TOOLBAR_BUTTONS, main_form::MENU_TYPE},
-    FormEntry{"login", {1100, 1199}, login_form::CONTROLS, {}, {}},
-    FormEntry{"saved notice", {1200, 1299}, saved_notice_form::CONTROLS, {}, {}},
-    FormEntry{"settings", {1300, 1399}, settings_form::CONTROLS, {}, {}},
-    FormEntry{"about", {1400, 1499}, about_form::CONTROLS, {}, {}},
-    FormEntry{"input box", {1500, 1599}, input_box_form::CONTROLS, {}, {}},
-    FormEntry{"history", {1600, 1699}, history_form::CONTROLS, {}, {}},
+    FormEntry{"main window",
+              {1000, 1099},
+              main_form::CONTROLS,
+              main_form::TOOLBAR_BUTTONS,
+              main_form::MENU_TYPE,
+              main_form::SHORTCUT_KEYS},
+    FormEntry{"login", {1100, 1199}, login_form::CONTROLS, {}, {}, {}},
+    FormEntry{"saved notice", {1200, 1299}, saved_notice_form::CONTROLS, {}, {}, {}},
+    FormEntry{"settings", {1300, 1399}, settings_form::CONTROLS, {}, {}, {}},
+    FormEntry{"about", {1400, 1499}, about_form::CONTROLS, {}, {}, {}},
+    FormEntry{"input box", {1500, 1599}, input_box_form::CONTROLS, {}, {}, {}},
+    FormEntry{"history", {1600, 1699}, history_form::CONTROLS, {}, {}, {}},
 };
 
 }  // namespace chengyu::forms

@@ -2,20 +2,13 @@
 // does with it: either may run only from the main message loop.
 #pragma once
 
+#include "modal_kind.h"
+
 namespace chengyu {
 
-// Who asked for the lock: the user's Ctrl+L, or Windows locking or
+// What asked for the lock: the user's Ctrl+L, or Windows locking or
 // disconnecting the session.
 enum class LockTrigger { Key, Session };
-
-// The innermost box or window of ours open when a lock is asked for.
-enum class OpenModal {
-  None,    // the main message loop runs: nothing of ours waits
-  Box,     // a box waiting for its answer or its time (a question, a
-           // notice, the input box, the saved notice)
-  Window,  // a window closed as Esc closes it, nothing saved from it
-           // (settings, about, history, the tree's menu)
-};
 
 // What the window does next with a lock or idle close it was asked for.
 enum class LockStep {
@@ -27,11 +20,11 @@ enum class LockStep {
                // cancelled (nothing left to save), or the idle close ran it
 };
 
-// When a lock asked of an unlocked notebook runs. Nothing of ours open: now.
-// Otherwise whoever is away cannot answer: a session lock ends what is open
-// first. Ctrl+L reaches the window from a window of ours, which it closes
-// first; the keys of a box are the box's, so Ctrl+L is dropped there.
-enum class LockRoute { Now, CloseModal, Drop };
-LockRoute routeLockRequest(LockTrigger trigger, OpenModal open);
+// A lock asked of an unlocked notebook while a loop of ours of kind `open`
+// runs (with none open it runs at once). Whoever is away cannot answer: a
+// session lock ends what is open first. Ctrl+L reaches the window from a
+// window of ours, which it closes first; the keys of a box are the box's, so
+// Ctrl+L is dropped there (Done).
+LockStep routeLockRequest(LockTrigger trigger, ModalKind open);
 
 }  // namespace chengyu

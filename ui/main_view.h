@@ -22,6 +22,19 @@ struct TextRange {
   int end = 0;
 };
 
+// A size in pixels at 96 DPI.
+struct WindowSize {
+  int width, height;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The main window's outer size, frame included, which the editor and the
+// tree follow; and its client area's, which the lock's cover fills.
+struct WindowSizes {
+  WindowSize outer;
+  WindowSize client;
+};
+
 // The character format given to the editor's text.
 struct CharFormat {
   std::string_view face;  // GBK face name
@@ -46,9 +59,7 @@ class MainView {
   // password box, so that no copy of the notes or of the password stays in
   // the controls' memory while the window is torn down.
   virtual void wipeControls() = 0;
-  // Outer size, frame included.
-  virtual int windowWidth() = 0;
-  virtual int windowHeight() = 0;
+  virtual WindowSizes windowSizes() = 0;
 
   // The cover over the work area while the program is locked.
   virtual void placeCover(int left, int top, int width, int height) = 0;
@@ -111,10 +122,6 @@ class MainView {
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;
   virtual void stopClipboardTicks() = 0;
-
-  // Lock: the size of the window's client area, which the cover fills.
-  virtual int clientWidth() = 0;
-  virtual int clientHeight() = 0;
 };
 
 }  // namespace chengyu
@@ -140,9 +147,10 @@ class MainEvents {
   // close, which the window then delivers as onIdleClose.
   virtual bool onIdleTick(bool inForeground, int elapsedMs) = 0;
   // The idle close, delivered as a lock request is: from whatever message
-  // loop runs, with `open` the innermost box or window of ours. Says what
-  // the window does next (EndProgram: the window goes).
-  virtual LockStep onIdleClose(OpenModal open) = 0;
+  // loop runs, with `open` the innermost modal loop of ours (nullopt: the
+  // main loop runs). Says what the window does next (EndProgram: the window
+  // goes).
+  virtual LockStep onIdleClose(std::optional<ModalKind> open) = 0;
   // The close box, Alt+F4 or Esc. True when the window may be destroyed.
   virtual bool onClose() = 0;
   // Windows asks whether the session may end (log-off, shutdown, or the
@@ -157,11 +165,10 @@ class MainEvents {
   // busy window gets its ticks late, and several due meanwhile as one.
   virtual void onClipboardTick() = 0;
 
-  // Lock: Ctrl+L (`automatic` false) or Windows locking or disconnecting
-  // the session (true), delivered from whatever message loop runs, with
-  // `open` the innermost box or window of ours. Says what the window does
-  // next.
-  virtual LockStep onLockRequest(bool automatic, OpenModal open) = 0;
+  // Lock: Ctrl+L or Windows locking or disconnecting the session, delivered
+  // from whatever message loop runs, with `open` the innermost modal loop of
+  // ours (nullopt: the main loop runs). Says what the window does next.
+  virtual LockStep onLockRequest(LockTrigger trigger, std::optional<ModalKind> open) = 0;
 };
 
 }  // namespace chengyu

@@ -1,27 +1,43 @@
 #include "message_pump_win32.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include "main_form.h"
-
 namespace chengyu::win32 {
+
+static_assert(VIRTUAL_INSERT == VK_INSERT && VIRTUAL_DELETE == VK_DELETE && VIRTUAL_F3 == VK_F3);
+
+namespace {
+
+ACCEL acceleratorOf(const ShortcutSpec& key) {
+  BYTE flags = FVIRTKEY;
+  if (key.modifiers & CTRL) flags |= FCONTROL;
+  if (key.modifiers & SHIFT) flags |= FSHIFT;
+  return {flags, static_cast<WORD>(key.key), static_cast<WORD>(key.command)};
+}
+
+// The modifiers held now, as an accelerator table compares them: Alt too.
+bool modifiersHeld(unsigned modifiers) {
+  const auto down = [](int key) { return GetKeyState(key) < 0; };
+  return down(VK_CONTROL) == ((modifiers & CTRL) != 0) && down(VK_SHIFT) == ((modifiers & SHIFT) != 0) &&
+         !down(VK_MENU);
+}
+
+}  // namespace
 
 MessagePump::~MessagePump() {
   if (keys_) DestroyAcceleratorTable(keys_);
 }
 
-void MessagePump::setMainWindow(HWND main) {
+void MessagePump::setMainWindow(HWND main, std::span<const ShortcutSpec> keys) {
   main_ = main;
-  if (!keys_) {
-    ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'S', main_form::KEY_SAVE},       {FVIRTKEY | FCONTROL, 'F', main_form::KEY_FIND},
-        {FVIRTKEY, VK_F3, main_form::KEY_FIND_NEXT},           {FVIRTKEY | FCONTROL, 'C', main_form::KEY_COPY},
-        {FVIRTKEY | FCONTROL, VK_INSERT, main_form::KEY_COPY}, {FVIRTKEY | FCONTROL, 'X', main_form::KEY_CUT},
-        {FVIRTKEY | FSHIFT, VK_DELETE, main_form::KEY_CUT},    {FVIRTKEY | FCONTROL, 'H', main_form::KEY_HISTORY},
-        {FVIRTKEY | FCONTROL, 'G', main_form::KEY_GENERATE},   {FVIRTKEY | FCONTROL, 'L', main_form::KEY_LOCK},
-    };
-    keys_ = CreateAcceleratorTableW(keys, static_cast<int>(sizeof keys / sizeof keys[0]));
+  if (keys_) return;
+  std::vector<ACCEL> accelerators;
+  for (const ShortcutSpec& key : keys) {
+    accelerators.push_back(acceleratorOf(key));
+    if (key.reach == KeyReach::AlsoFromWindowsAbove) keysFromAbove_.push_back(key);
   }
+  keys_ = CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
 }
 
 int MessagePump::run() {
@@ -130,14 +146,17 @@ void MessagePump::endInnermost() {
                reinterpret_cast<LPARAM>(GetDlgItem(level->window, answer)));
 }
 
-// Ctrl+L pressed in a window of ours open over the main window: the main
-// window takes it as its own keyboard command.
-bool MessagePump::forwardLockKey(const MSG& msg, HWND root) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != 'L' || !main_ || root == main_) return false;
-  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+// A shortcut key that reaches further, pressed in a window of ours open over
+// the main window: the main window takes it as its own keyboard command.
+bool MessagePump::forwardKey(const MSG& msg, HWND root) {
+  if (msg.message != WM_KEYDOWN || !main_ || root == main_) return false;
+  const auto pressed = std::find_if(keysFromAbove_.begin(), keysFromAbove_.end(), [&msg](const ShortcutSpec& key) {
+    return msg.wParam == static_cast<WPARAM>(key.key) && modifiersHeld(key.modifiers);
+  });
+  if (pressed == keysFromAbove_.end()) return false;
   const ModalLevel* level = innermost();
   if (!level || level->kind != ModalKind::Window || level->window != root) return false;
-  PostMessageW(main_, WM_COMMAND, MAKEWPARAM(main_form::KEY_LOCK, 1), 0);
+  PostMessageW(main_, WM_COMMAND, MAKEWPARAM(pressed->command, 1), 0);
   return true;
 }
 
@@ -156,7 +175,7 @@ void MessagePump::dispatch(MSG& msg) {
   if (root && root == main_ && keys_ && IsWindowEnabled(main_) && TranslateAcceleratorW(main_, keys_, &msg)) {
     return;
   }
-  if (root && forwardLockKey(msg, root)) return;
+  if (root && forwardKey(msg, root)) return;
   if (root && (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsDialogMessageW(root, &msg)) {
     return;
   }

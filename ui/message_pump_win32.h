@@ -3,32 +3,28 @@
 //
 // Keys: Esc in the main window asks it to close (an open IME composition
 // turns the key into VK_PROCESSKEY, so it never gets here as Esc); in other
-// windows of ours it is the command IDCANCEL, which each may ignore. Ctrl+S,
-// Ctrl+F, F3, Ctrl+H, Ctrl+L and Ctrl+G are the main window's keyboard
-// commands, taken before the focused control sees the key (the rich edit
-// control would align the paragraph on Ctrl+L); they work only while the main
-// window takes input, so they always run from the main loop. Ctrl+L alone
-// also reaches the main window from a window of ours open over it (settings,
-// about, history), never from a box, whose keys are its own. So are copy and
-// cut (Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete), which the main window hands
-// back to the control with the focus unless that is the editor. Tab, mnemonics
-// and Enter (the default button)
-// work in every window that asks for them with WS_EX_CONTROLPARENT.
+// windows of ours it is the command IDCANCEL, which each may ignore. The
+// main window's shortcut keys, the table it is given, are taken before the
+// focused control sees the key and work only while the main window takes
+// input, so they always run from the main loop; a key the table lets reach
+// further also comes to the main window from a window of ours open over it,
+// never from a box, whose keys are its own. A shortcut key reaches the main
+// window as WM_COMMAND with the code 1. Tab, mnemonics and Enter (the
+// default button) work in every window that asks for them with
+// WS_EX_CONTROLPARENT.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <vector>
+
+#include "form.h"
+#include "modal_kind.h"
 
 namespace chengyu::win32 {
 
-// What a modal loop of ours waits for, innermost last: something that ends
-// only by the user's answer or its own time (a message box, the input box,
-// the saved notice), a window that Esc may close without loss, or the
-// system tracking the mouse for us (a pop-up menu, the window being moved or
-// sized), which ends when told to.
-enum class ModalKind { Box, Window, Tracking };
-
+// A modal loop of ours; the pump keeps them innermost last.
 struct ModalLevel {
   HWND window;  // the modal window; for loops the system runs, the window
                 // that started them, or null; a box the system makes is
@@ -43,8 +39,9 @@ class MessagePump {
   MessagePump& operator=(const MessagePump&) = delete;
   ~MessagePump();
 
-  // The main window, which gets Esc and the keyboard commands.
-  void setMainWindow(HWND main);
+  // The main window, which gets Esc and the commands of its shortcut keys.
+  // The pump keeps what it needs of the table.
+  void setMainWindow(HWND main, std::span<const ShortcutSpec> keys);
 
   // Runs until the quit message; returns its exit code.
   int run();
@@ -76,7 +73,11 @@ class MessagePump {
   const ModalLevel* innermost() const { return levels_.empty() ? nullptr : &levels_.back(); }
 
   // Posts `message` to `window` once, as soon as the innermost modal loop
-  // has ended; its handler then runs from the loop outside that one.
+  // has ended; its handler then runs from the loop outside that one. The
+  // calls queue: a second call while the first waits adds nothing when it
+  // asks for the same window, message and `w` (the message still comes
+  // once), and otherwise waits beside it; all are posted together, in the
+  // order asked, when the loop ends.
   void postWhenModalEnds(HWND window, UINT message, WPARAM w);
 
   // Ends the innermost modal loop as a user who is not there would: a
@@ -88,7 +89,10 @@ class MessagePump {
   // Sends `message` to `window` once from the main loop itself, when the
   // message being dispatched there has been handled: never from inside a
   // loop of ours or one the system runs for a control (an edit box's menu, a
-  // scroll bar's drag). The lParam is FROM_MAIN_LOOP.
+  // scroll bar's drag). The lParam is FROM_MAIN_LOOP. The calls queue as
+  // those of postWhenModalEnds do: the same window, message and `w` asked
+  // again while waiting is sent once; others are sent after it, in the order
+  // asked, after the same message of the main loop.
   void sendFromMainLoop(HWND window, UINT message, WPARAM w);
   static constexpr LPARAM FROM_MAIN_LOOP = 1;
 
@@ -102,11 +106,12 @@ class MessagePump {
   // Each message once: a request asked again while it waits is still one.
   static void addPosting(std::vector<Posting>& postings, HWND window, UINT message, WPARAM w);
   void dispatch(MSG& msg);
-  bool forwardLockKey(const MSG& msg, HWND root);
+  bool forwardKey(const MSG& msg, HWND root);
   void leaveLevel();
 
   HWND main_ = nullptr;
   HACCEL keys_ = nullptr;
+  std::vector<ShortcutSpec> keysFromAbove_;  // those that reach from windows over the main one
   std::vector<ModalLevel> levels_;
   std::vector<Posting> afterModal_;
   std::vector<Posting> fromMainLoop_;

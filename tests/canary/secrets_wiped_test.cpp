@@ -141,7 +141,7 @@ struct ProgramRun : WiredMainWindow {
   }
   // Ctrl+L, and the same password typed into the login that follows.
   void lockAndLogInAgain() {
-    EXPECT_EQ(app.onLockRequest(false, OpenModal::None), LockStep::Done);
+    EXPECT_EQ(app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
     EXPECT_EQ(login.runs, 2);
   }
   void closeAndExit() {

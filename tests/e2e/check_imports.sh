@@ -4,6 +4,9 @@
 # to the system's side-by-side copy. A DLL of any other name would be looked
 # for beside the program first, where a planted copy would run; such a
 # library is bound at run time by its full path in the system folder instead.
+# WS2_32 and ADVAPI32 in particular stay out: the program has no network code
+# and reads no registry value, though the libgcrypt linked into it could
+# (storage/refused_imports_win32.cpp answers those calls instead).
 #
 # Usage: check_imports.sh OBJDUMP EXE
 set -euo pipefail

@@ -5,7 +5,11 @@ read with an independent PE reader (pefile); and the post-link step that
 sets the directory entry repairs a copy whose entry was emptied, keeps the PE
 checksum valid, and refuses what it must not overwrite.
 
-Usage: check_load_config.py SET_LOAD_CONFIG_PY EXE
+The shipped program is stripped; the step's own cases run on copies of the
+linked program as it was before the strip (UNSTRIPPED_EXE), whose symbol
+table names the structure.
+
+Usage: check_load_config.py SET_LOAD_CONFIG_PY EXE UNSTRIPPED_EXE
 """
 import os
 import subprocess
@@ -100,16 +104,19 @@ def check_patcher(patcher, program, rva, size):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(f"usage: {argv[0]} SET_LOAD_CONFIG_PY EXE", file=sys.stderr)
+    if len(argv) != 4:
+        print(f"usage: {argv[0]} SET_LOAD_CONFIG_PY EXE UNSTRIPPED_EXE", file=sys.stderr)
         return 2
-    patcher, program = argv[1], argv[2]
-    if not os.path.isfile(program):
-        print(f"FAIL: {program} is missing: build its preset first", file=sys.stderr)
-        return 1
+    patcher, program, unstripped = argv[1], argv[2], argv[3]
+    for path in (program, unstripped):
+        if not os.path.isfile(path):
+            print(f"FAIL: {path} is missing: build its preset first", file=sys.stderr)
+            return 1
     rva, size = check_program(program)
+    expect(pefile.PE(program).FILE_HEADER.NumberOfSymbols == 0, "the shipped program carries no symbol table")
+    expect(entry(pefile.PE(unstripped)) == (rva, size), "the unstripped program has the same load configuration")
     if rva and size:
-        check_patcher(patcher, program, rva, size)
+        check_patcher(patcher, unstripped, rva, size)
     return 1 if failures else 0
 
 

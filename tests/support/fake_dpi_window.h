@@ -27,8 +27,8 @@ class FakeDpiWindow final : public DpiChangeSteps {
 
   void moveWindow(const WindowRect& suggested) override {
     steps.push_back("move");
-    view_.width = toFormPixels(suggested.right - suggested.left);
-    view_.height = toFormPixels(suggested.bottom - suggested.top);
+    view_.sizes.outer = {toFormPixels(suggested.right - suggested.left),
+                         toFormPixels(suggested.bottom - suggested.top)};
     steps.push_back("size");
     events_.onSize();
   }

@@ -51,8 +51,7 @@ class FakeMainView final : public MainView {
   std::string caption{texts::CAPTION_DESIGN};
   bool visible = true;
   int activations = 0;
-  int width = 766;
-  int height = 614;
+  WindowSizes sizes{{766, 614}, {750, 576}};       // outer, client
   std::optional<std::string> shutdownBlockReason;  // GBK; nullopt while none is given
   int controlWipes = 0;
 
@@ -97,8 +96,7 @@ class FakeMainView final : public MainView {
     passwordBox = std::string();
     ++controlWipes;
   }
-  int windowWidth() override { return width; }
-  int windowHeight() override { return height; }
+  WindowSizes windowSizes() override { return sizes; }
 
   void placeCover(int left, int top, int w, int h) override { coverPlace = {left, top, w, h}; }
   void setCoverVisible(bool shown) override { coverVisible = shown; }
@@ -160,12 +158,6 @@ class FakeMainView final : public MainView {
     ++clipboardTickStarts;
   }
   void stopClipboardTicks() override { clipboardTickMs.reset(); }
-
-  // Lock
-  int clientW = 750;
-  int clientH = 576;
-  int clientWidth() override { return clientW; }
-  int clientHeight() override { return clientH; }
 
  private:
   bool isDescendant(int index, int ancestor) const;

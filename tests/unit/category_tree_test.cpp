@@ -758,8 +758,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setShutdownBlockReason(std::string_view reason) override { view_.setShutdownBlockReason(reason); }
   void clearShutdownBlockReason() override { view_.clearShutdownBlockReason(); }
   void wipeControls() override { view_.wipeControls(); }
-  int windowWidth() override { return view_.windowWidth(); }
-  int windowHeight() override { return view_.windowHeight(); }
+  WindowSizes windowSizes() override { return view_.windowSizes(); }
   void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
@@ -788,8 +787,6 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
-  int clientWidth() override { return view_.clientWidth(); }
-  int clientHeight() override { return view_.clientHeight(); }
 
  private:
   FakeMainView& view_;
@@ -819,6 +816,8 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
   EXPECT_EQ(w.dialogs.boxes.size(), 1u);
 }
 
+// ---- Renames and deletes that cannot be stored
+
 // The ways a disk refuses a rename or a delete: config.ini cannot be
 // replaced, or no file can be moved (a delete then keeps no history copy,
 // so it never comes to removing the file).
@@ -831,14 +830,14 @@ void movesFail(MemoryFileSystem& disk) { disk.moveFails = true; }
 TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
   const struct {
     const char* what;
-    int command;
+    void (*command)(MainContext&);
+    std::size_t questions;  // boxes before the failure: the delete's question
     void (*spoil)(MemoryFileSystem&);
-    std::size_t boxes;  // the delete asks first
   } cases[] = {
-      {"rename: the file cannot be moved", main_form::MENU_RENAME, movesFail, 1},
-      {"rename: the registry cannot be written", main_form::MENU_RENAME, registryUnwritable, 1},
-      {"delete: the registry cannot be written", main_form::MENU_DELETE, registryUnwritable, 2},
-      {"delete: the file cannot be moved", main_form::MENU_DELETE, movesFail, 2},
+      {"a rename whose file cannot be moved", renameCategory, 0, movesFail},
+      {"a rename whose registry cannot be written", renameCategory, 0, registryUnwritable},
+      {"a delete whose registry cannot be written", deleteCategory, 1, registryUnwritable},
+      {"a delete whose file cannot be moved", deleteCategory, 1, movesFail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -850,10 +849,11 @@ TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsI
     c.spoil(w.files);
     w.dialogs.inputs = {typed(MAIL)};
     w.dialogs.answers = {Answer::Yes};
+    MainContext ctx{w.state, w.files, w.clock, w.view, w.dialogs};
 
-    w.app.onCommand(c.command);
+    c.command(ctx);
 
-    EXPECT_EQ(w.dialogs.boxes.size(), c.boxes);
+    EXPECT_EQ(w.dialogs.boxes.size(), c.questions + 1);
     EXPECT_TRUE(!w.dialogs.boxes.empty() && w.dialogs.boxes.back() == notice(texts::SAVE_FAILED));
     EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
     EXPECT_EQ(w.view.currentItem, 2);

@@ -225,10 +225,10 @@ TEST(Clipboard, AnEmptySelectionCopiesNothing) {
 }
 
 // A lock empties the clipboard before its login shows.
-void lockAndExpectEmptiedBehindTheLogin(CopyingWindow& w, bool automatic) {
+void lockAndExpectEmptiedBehindTheLogin(CopyingWindow& w, LockTrigger trigger) {
   bool emptiedAtLogin = false;
   w.login.onOpen = [&w, &emptiedAtLogin] { emptiedAtLogin = !w.clipboard.text.has_value(); };
-  w.app.onLockRequest(automatic, OpenModal::None);
+  w.app.onLockRequest(trigger, std::nullopt);
   EXPECT_TRUE(emptiedAtLogin);
 }
 
@@ -245,8 +245,8 @@ TEST(Clipboard, TheCopyIsEmptiedAtExitAndLockWhileTheCountRuns) {
          EXPECT_TRUE(w.app.onQueryEndSession());
          w.app.onEndSession(true);
        }},
-      {"Ctrl+L", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, false); }},
-      {"session lock", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, true); }},
+      {"Ctrl+L", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, LockTrigger::Key); }},
+      {"session lock", [](CopyingWindow& w) { lockAndExpectEmptiedBehindTheLogin(w, LockTrigger::Session); }},
   };
   for (const auto& road : ROADS) {
     SCOPED_TRACE(road.what);
@@ -263,7 +263,7 @@ TEST(Clipboard, ALockFindingTheClipboardBusyEmptiesItAtTheNextTick) {
   CopyingWindow w;
   w.copy(PASSWORD);
   w.clipboard.busy = true;
-  w.app.onLockRequest(true, OpenModal::None);
+  w.app.onLockRequest(LockTrigger::Session, std::nullopt);
   EXPECT_EQ(w.clipboard.text, PASSWORD_TEXT);
   EXPECT_TRUE(w.view.clipboardTickMs.has_value());
   w.clipboard.busy = false;

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chengyu {
@@ -16,10 +17,11 @@ namespace {
 using forms::FormEntry;
 using forms::FORMS;
 
-// Ids a form uses that no table lists: the main window's keyboard commands.
+// The commands of a form's shortcut keys, each once: two keys may give one.
 std::vector<int> keyIdsOf(const FormEntry& form) {
-  if (form.name != "main window") return {};
-  return {main_form::KEY_SAVE, main_form::KEY_FIND, main_form::KEY_FIND_NEXT, main_form::KEY_HISTORY};
+  std::set<int> commands;
+  for (const ShortcutSpec& key : form.keys) commands.insert(key.command);
+  return {commands.begin(), commands.end()};
 }
 
 std::vector<int> idsOf(const FormEntry& form) {
@@ -70,6 +72,23 @@ TEST(Forms, NamesAndCommandTextsAreGivenOnce) {
         EXPECT_FALSE(command.text.empty()) << command.id;
         EXPECT_TRUE(commands.insert(command.text).second) << command.id;
       }
+    }
+  }
+}
+
+// A key is its virtual-key code: a capital letter or a digit stands for
+// itself, while a small letter is another key ('s' is F4). A key given twice
+// would run only its first command.
+TEST(Forms, ShortcutKeysAreKnownKeysGivenOnce) {
+  const std::set<int> named{VIRTUAL_INSERT, VIRTUAL_DELETE, VIRTUAL_F3};
+  for (const FormEntry& form : FORMS) {
+    SCOPED_TRACE(std::string(form.name));
+    std::set<std::pair<unsigned, int>> seen;
+    for (const ShortcutSpec& key : form.keys) {
+      const bool ownCode = ('A' <= key.key && key.key <= 'Z') || ('0' <= key.key && key.key <= '9');
+      EXPECT_TRUE(ownCode || named.contains(key.key)) << "key " << key.key << " of " << key.command;
+      EXPECT_EQ(key.modifiers & ~unsigned{CTRL | SHIFT}, 0u) << key.command;
+      EXPECT_TRUE(seen.insert({key.modifiers, key.key}).second) << "key " << key.key << " is given twice";
     }
   }
 }

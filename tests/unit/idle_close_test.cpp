@@ -50,7 +50,7 @@ TEST(IdleClose, ACloseOnItsWayIsDroppedOnceSomebodyIsBack) {
       {"a lock and its login",
        [](TestedMainWindow& w) {
          w.login.typed = {"pw1234"};
-         EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
+         EXPECT_EQ(w.app.onLockRequest(LockTrigger::Session, std::nullopt), LockStep::Done);
        }},
   };
   for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(IdleClose, ACloseOnItsWayIsDroppedOnceSomebodyIsBack) {
     typeAndGoAway(w);
     c.meanwhile(w);
 
-    EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::Done);
+    EXPECT_EQ(w.app.onIdleClose(std::nullopt), LockStep::Done);
     EXPECT_TRUE(w.view.visible);
     EXPECT_FALSE(w.view.editor.empty());
   }
@@ -98,7 +98,7 @@ TEST(IdleClose, NothingClosesWithTheOptionOffOrWhileLocked) {
   locked.storeRecord({"notes", "", std::string(TRUE_TEXT), "", "pw1234"});
   locked.app.onCreate();
   EXPECT_FALSE(ticks(locked, 120, false));
-  EXPECT_EQ(locked.app.onIdleClose(OpenModal::None), LockStep::Done);
+  EXPECT_EQ(locked.app.onIdleClose(std::nullopt), LockStep::Done);
   EXPECT_TRUE(locked.view.visible);
 }
 
@@ -107,13 +107,13 @@ TEST(IdleClose, NothingClosesWithTheOptionOffOrWhileLocked) {
 TEST(IdleClose, EndsWhatIsOpenFirstThenSavesAndTheWindowGoes) {
   TestedMainWindow w;
   typeAndGoAway(w);
-  for (const OpenModal open : {OpenModal::Box, OpenModal::Window}) {
+  for (const ModalKind open : {ModalKind::Box, ModalKind::Window, ModalKind::Tracking}) {
     EXPECT_EQ(w.app.onIdleClose(open), LockStep::CloseModal);
   }
   EXPECT_EQ(w.storedRecord()[0], "notes");
   EXPECT_TRUE(w.view.visible);
 
-  EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram);
+  EXPECT_EQ(w.app.onIdleClose(std::nullopt), LockStep::EndProgram);
 
   EXPECT_EQ(w.storedRecord()[0], TYPED);
   EXPECT_FALSE(w.view.visible);
@@ -138,7 +138,7 @@ TEST(IdleClose, NotesThatCannotBeSavedAreLockedAwayInsteadOfAskedAbout) {
       coverSeen = w.view.coverVisible;
     };
 
-    EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::Done);
+    EXPECT_EQ(w.app.onIdleClose(std::nullopt), LockStep::Done);
 
     EXPECT_EQ(editorSeen, "");
     EXPECT_TRUE(coverSeen);

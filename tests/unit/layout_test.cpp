@@ -21,8 +21,7 @@ TEST(FitToWindow, EditorAndTreeTakeTheWindowSizeLessTheirMargins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     testing::TestedMainWindow w;
-    w.view.width = c.width;
-    w.view.height = c.height;
+    w.view.sizes.outer = {c.width, c.height};
     w.app.onSize();
     EXPECT_EQ(w.view.editorWidth, c.editorWidth);
     EXPECT_EQ(w.view.editorHeight, c.editorHeight);
@@ -48,8 +47,7 @@ TEST(MinimumWindowSize, KeepsTheSearchControlsTreeAndEditorWhole) {
     EXPECT_EQ(least, c.least);
 
     testing::TestedMainWindow w;
-    w.view.width = least.width;
-    w.view.height = least.height;
+    w.view.sizes.outer = least;
     w.app.onSize();
     const int clientWidth = least.width - c.frameWidth;
     for (const ControlSpec& control : main_form::CONTROLS) {

@@ -67,18 +67,17 @@ Box question(std::string_view text) {
 }
 
 TEST(Lock, SavesEmptiesAndCoversThenTheRightPasswordBringsBackTheSameItem) {
-  for (const bool automatic : {false, true}) {
-    SCOPED_TRACE(automatic ? "session lock" : "Ctrl+L");
+  for (const LockTrigger trigger : {LockTrigger::Key, LockTrigger::Session}) {
+    SCOPED_TRACE(trigger == LockTrigger::Session ? "session lock" : "Ctrl+L");
     TestedMainWindow w;
     workInCategory(w);
     const std::string notes = w.view.editor;
     const auto tree = w.view.treeTexts();
-    w.view.clientW = 1000;
-    w.view.clientH = 700;
+    w.view.sizes.client = {1000, 700};
     LockedView seen;
     scriptRelogin(w, "s3cret", seen);
 
-    const LockStep step = w.app.onLockRequest(automatic, OpenModal::None);
+    const LockStep step = w.app.onLockRequest(trigger, std::nullopt);
 
     EXPECT_EQ(step, LockStep::Done);
     EXPECT_EQ(workFileNotes(w), notes);
@@ -116,7 +115,7 @@ TEST(Lock, TheDefaultNotesAreSavedWithASnapshotAndComeBack) {
   const std::string before = w.files.files.at(DATA);
   w.login.typed = {std::string("s3cret")};
 
-  EXPECT_EQ(w.app.onLockRequest(false, OpenModal::None), LockStep::Done);
+  EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
 
   EXPECT_EQ(w.storedRecord(), (Members{DEFAULT_NOTES + " more", "", "", "T", "s3cret"}));
   EXPECT_EQ(w.files.files.at(BAK + "\\Save_20240305_070809"), before);
@@ -128,15 +127,15 @@ TEST(Lock, TheDefaultNotesAreSavedWithASnapshotAndComeBack) {
 // Cancel ends the program; until the window is gone, nothing the window
 // still receives may save its emptied editor over the notes.
 TEST(Lock, CancelAtTheLoginEndsTheProgramWithNothingMoreToSave) {
-  for (const bool automatic : {false, true}) {
-    SCOPED_TRACE(automatic ? "session lock" : "Ctrl+L");
+  for (const LockTrigger trigger : {LockTrigger::Key, LockTrigger::Session}) {
+    SCOPED_TRACE(trigger == LockTrigger::Session ? "session lock" : "Ctrl+L");
     TestedMainWindow w;
     workInCategory(w);
     const std::string notes = w.view.editor;
     LockedView seen;
     scriptRelogin(w, std::nullopt, seen);
 
-    EXPECT_EQ(w.app.onLockRequest(automatic, OpenModal::None), LockStep::EndProgram);
+    EXPECT_EQ(w.app.onLockRequest(trigger, std::nullopt), LockStep::EndProgram);
 
     EXPECT_EQ(workFileNotes(w), notes);
     EXPECT_TRUE(w.dialogs.boxes.empty());
@@ -153,22 +152,25 @@ TEST(Lock, CancelAtTheLoginEndsTheProgramWithNothingMoreToSave) {
 
 TEST(Lock, RequestsEndWhatIsOpenFirstExceptCtrlLInABoxAndFindNothingToLockWhileLocked) {
   const struct {
-    bool automatic;
-    OpenModal open;
+    LockTrigger trigger;
+    ModalKind open;
     LockStep step;
   } cases[] = {
-      {true, OpenModal::Box, LockStep::CloseModal},
-      {true, OpenModal::Window, LockStep::CloseModal},
-      {false, OpenModal::Box, LockStep::Done},  // the box's keys: Ctrl+L does nothing
-      {false, OpenModal::Window, LockStep::CloseModal},
+      {LockTrigger::Session, ModalKind::Box, LockStep::CloseModal},
+      {LockTrigger::Session, ModalKind::Window, LockStep::CloseModal},
+      {LockTrigger::Session, ModalKind::Tracking, LockStep::CloseModal},
+      {LockTrigger::Key, ModalKind::Box, LockStep::Done},  // the box's keys: Ctrl+L does nothing
+      {LockTrigger::Key, ModalKind::Window, LockStep::CloseModal},
+      {LockTrigger::Key, ModalKind::Tracking, LockStep::CloseModal},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "automatic " << c.automatic << ", open " << static_cast<int>(c.open));
+    SCOPED_TRACE(::testing::Message() << "trigger " << static_cast<int>(c.trigger) << ", open "
+                                      << static_cast<int>(c.open));
     TestedMainWindow w;
     workInCategory(w);
     const std::string notes = w.view.editor;
 
-    EXPECT_EQ(w.app.onLockRequest(c.automatic, c.open), c.step);
+    EXPECT_EQ(w.app.onLockRequest(c.trigger, c.open), c.step);
 
     // Nothing happened yet: no save, no cover, no login.
     EXPECT_EQ(workFileNotes(w), WORK_NOTES);
@@ -181,8 +183,8 @@ TEST(Lock, RequestsEndWhatIsOpenFirstExceptCtrlLInABoxAndFindNothingToLockWhileL
   workInCategory(w);
   std::optional<LockStep> nested;
   w.login.typed = {std::string("wrong"), std::string("s3cret")};
-  w.login.afterWrongPassword = [&w, &nested] { nested = w.app.onLockRequest(true, OpenModal::None); };
-  EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
+  w.login.afterWrongPassword = [&w, &nested] { nested = w.app.onLockRequest(LockTrigger::Session, std::nullopt); };
+  EXPECT_EQ(w.app.onLockRequest(LockTrigger::Session, std::nullopt), LockStep::Done);
   EXPECT_EQ(nested, LockStep::Done);
   EXPECT_EQ(w.login.runs, 2);
 }
@@ -191,9 +193,9 @@ TEST(Lock, RequestsEndWhatIsOpenFirstExceptCtrlLInABoxAndFindNothingToLockWhileL
 // could not keep leave the window (none of it stays in the covered editor,
 // where other programs could read it) and come back at the login, with a box.
 TEST(Lock, NotesTheSaveCouldNotKeepAreHeldOutOfTheWindowAndPutBack) {
-  for (const bool automatic : {false, true}) {
+  for (const LockTrigger trigger : {LockTrigger::Key, LockTrigger::Session}) {
     for (const auto& c : testing::NOTES_AT_RISK) {
-      SCOPED_TRACE(::testing::Message() << (automatic ? "session lock, " : "Ctrl+L, ") << c.why);
+      SCOPED_TRACE(::testing::Message() << (trigger == LockTrigger::Session ? "session lock, " : "Ctrl+L, ") << c.why);
       TestedMainWindow w;
       workInCategory(w);
       const std::string notes = w.view.editor;
@@ -204,7 +206,7 @@ TEST(Lock, NotesTheSaveCouldNotKeepAreHeldOutOfTheWindowAndPutBack) {
       scriptRelogin(w, "s3cret", seen);
       w.login.onOpen = [&w, &unholdableSeen] { unholdableSeen = w.view.unholdable; };
 
-      EXPECT_EQ(w.app.onLockRequest(automatic, OpenModal::None), LockStep::Done);
+      EXPECT_EQ(w.app.onLockRequest(trigger, std::nullopt), LockStep::Done);
 
       EXPECT_EQ(seen.editor, "");
       EXPECT_FALSE(unholdableSeen);
@@ -251,7 +253,7 @@ TEST(Lock, ALogOffWhileTheBoxAboutHeldNotesShowsSavesThemOrSaysNo) {
     reasons.push_back(w.view.shutdownBlockReason);
   };
 
-  EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
+  EXPECT_EQ(w.app.onLockRequest(LockTrigger::Session, std::nullopt), LockStep::Done);
 
   EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{notice(texts::LOCK_NOTES_NOT_SAVED)}));
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
@@ -276,7 +278,7 @@ TEST(Lock, CancelWhileNotesAreHeldAsksFirstAndNoOpensTheLoginAgain) {
       if (w.login.runs > 2) w.login.typed.push_back(std::string("s3cret"));
     };
 
-    const LockStep step = w.app.onLockRequest(true, OpenModal::None);
+    const LockStep step = w.app.onLockRequest(LockTrigger::Session, std::nullopt);
 
     std::vector<Box> told{question(texts::SAVE_FAILED_QUIT)};
     if (answer == Answer::No) {
@@ -314,7 +316,7 @@ TEST(Lock, TheEndOfTheSessionSavesHeldNotesIntoTheirItemOrHoldsTheSessionUp) {
     w.app.onEndSession(false);  // the log-off was cancelled after all
   };
 
-  EXPECT_EQ(w.app.onLockRequest(true, OpenModal::None), LockStep::Done);
+  EXPECT_EQ(w.app.onLockRequest(LockTrigger::Session, std::nullopt), LockStep::Done);
 
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
   EXPECT_EQ(reasons, (std::vector<std::optional<std::string>>{std::string(texts::NOTES_NOT_SAVED), std::nullopt}));

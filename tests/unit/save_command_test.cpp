@@ -271,14 +271,15 @@ TEST(SaveCommand, TheBoxAboutAMissedCopyWaitsForASaveTheUserStarted) {
          EXPECT_TRUE(w.dialogs.timedNotices.empty());  // the box said it was saved
        }},
       {"the log-off", false, [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
-      {"the session lock", false, [](TestedMainWindow& w) { (void)w.app.onLockRequest(true, OpenModal::None); }},
+      {"the session lock", false,
+       [](TestedMainWindow& w) { (void)w.app.onLockRequest(LockTrigger::Session, std::nullopt); }},
       {"the idle close", false,
        [](TestedMainWindow& w) {
          w.state.idleCloseFlag = YES;
          bool due = false;
          for (int i = 0; i < 30; ++i) due = w.app.onIdleTick(false, 1000);
          ASSERT_TRUE(due);
-         EXPECT_EQ(w.app.onIdleClose(OpenModal::None), LockStep::EndProgram);
+         EXPECT_EQ(w.app.onIdleClose(std::nullopt), LockStep::EndProgram);
        }},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 #include "history_window.h"
 
 #include "categories.h"
+#include "category_notes.h"
 #include "history.h"
-#include "save_command.h"
 #include "texts.h"
 #include "wipe.h"
 
@@ -20,8 +20,7 @@ class HistoryHandlers final : public HistoryEvents {
         source_(historySourceOf(ctx.state, name)),
         // Notes shown read-only are never saved (a damaged file is never
         // written over): what a restore put into the editor would be lost.
-        readOnly_(!name.empty() && !isReservedCategory(name) &&
-                  readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) {}
+        readOnly_(readOnlyReasonOf(ctx.state, name) != ReadOnlyNotes::No) {}
 
   void onCreate(HistoryView& view) override {
     if (source_.listed) entries_ = listHistory(ctx_.files, source_.folder, source_.kind, ctx_.state.storeKey);
@@ -110,7 +109,7 @@ std::string versionLine(const HistoryEntry& entry) {
 }
 
 HistorySource historySourceOf(const AppState& state, std::string_view name) {
-  if (name.empty() || isReservedCategory(name)) return {true, state.backupDir.str(), HistoryKind::MainRecord};
+  if (notesLiveInStoreRecord(name)) return {true, state.backupDir.str(), HistoryKind::MainRecord};
   if (!hasHistoryFolder(name)) return {};
   return {true, categoryHistoryFolder(state.backupDir, name), HistoryKind::CategoryFile};
 }

@@ -1,6 +1,6 @@
 #include "settings_window.h"
 
-#include "save_command.h"
+#include "category_notes.h"
 #include "state_storage.h"
 #include "store_record.h"
 #include "texts.h"
@@ -27,7 +27,7 @@ std::string logicalText(bool checked) { return std::string(checked ? TRUE_TEXT :
 // The editor shows the reserved items' notes while no user category is
 // recorded as shown.
 bool editorShowsReservedNotes(const AppState& state) {
-  return state.currentCategory.empty() || isReservedCategory(state.currentCategory);
+  return notesLiveInStoreRecord(state.currentCategory);
 }
 
 // Fields of the record fail to read back each on its own account (a

@@ -5,7 +5,6 @@
 #include "dialogs_win32.h"
 #include "fault_reporter.h"
 #include "form_win32.h"
-#include "function_by_name.h"
 #include "system_library_win32.h"
 
 namespace chengyu::win32 {
@@ -16,27 +15,10 @@ constexpr int TIMED_OUT = 32000;
 
 // ---- The box the program requires: bound by name, closing after its time
 
-class Win32SystemLibraries final : public SystemLibraries {
- public:
-  Library load(std::string_view name) override { return loadSystemLibrary(toWide(name)); }
-  void* find(Library library, std::string_view function) override {
-    const std::string name(function);
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name.c_str()));
-  }
-  void release(Library library) override { FreeLibrary(static_cast<HMODULE>(library)); }
-};
-
-using MessageBoxTimeoutFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT, WORD, DWORD);
-
-// The one binding kept for the run. The W twin: our texts reach the box as
-// UTF-16, whatever the system's code page.
-FunctionByName messageBoxTimeout{"MessageBoxTimeoutW"};
-
-MessageBoxTimeoutFunction boundMessageBoxTimeout() {
-  Win32SystemLibraries libraries;
-  void* address = messageBoxTimeout.address(libraries);
-  if (!address) failMissingExport(messageBoxTimeout.name());
-  return reinterpret_cast<MessageBoxTimeoutFunction>(address);
+bound::MessageBoxTimeoutFunction boundMessageBoxTimeout() {
+  const auto box = bound::messageBoxTimeoutW();
+  if (!box) failMissingExport(bound::MESSAGE_BOX_TIMEOUT);
+  return box;
 }
 
 // ---- Wine's untimed box
@@ -105,7 +87,7 @@ thread_local UntimedBoxCloser* UntimedBoxCloser::awaitingBox = nullptr;
 }  // namespace
 
 int showTimedNotice(std::string_view text, UINT style, std::string_view title, HWND owner, int timeoutMs) {
-  const MessageBoxTimeoutFunction box = boundMessageBoxTimeout();
+  const bound::MessageBoxTimeoutFunction box = boundMessageBoxTimeout();
   const UntimedBoxCloser closer(timeoutMs);
   return box(owner, toWide(text).c_str(), toWide(title).c_str(), style, 0, static_cast<DWORD>(timeoutMs)) - 1;
 }

@@ -19,8 +19,8 @@ inline constexpr int TIMED_NOTICE_TIMEOUT_MS = 5000;
 // answer minus 1 (a box that timed out answers 32000).
 //
 // The box is MessageBoxTimeoutW, found by name at the first notice (see
-// function_by_name.h); when no system library exports it, the fault reporter
-// ends the process. Where the box ignores its timeout (Wine 8), a timer of
+// system_library_win32.h); when no system library exports it, the fault
+// reporter ends the process. Where the box ignores its timeout (Wine 8), a timer of
 // ours ends it after the same time.
 int showTimedNotice(std::string_view text, UINT style = TIMED_NOTICE_STYLE,
                     std::string_view title = texts::NOTICE_CAPTION, HWND owner = nullptr,

@@ -1,5 +1,6 @@
 #include "login_window.h"
 
+#include "lock_cover.h"
 #include "state_storage.h"
 #include "texts.h"
 #include "wipe.h"
@@ -28,8 +29,7 @@ bool checkLogin(MainContext& ctx, LoginView& login) {
 }
 
 void liftLock(MainContext& ctx, LoginView& login) {
-  ctx.view.setEditorEnabled(true);
-  ctx.view.setCoverVisible(false);
+  uncoverWindow(ctx.view);
   ctx.view.activateWindow();
   ctx.view.focusEditor();
   login.closeLater();

@@ -1,31 +1,26 @@
 #include "category_tree.h"
 
-#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "atomic_file.h"
 #include "box_text.h"
+#include "category_notes.h"
 #include "history.h"
 #include "save_command.h"
 #include "snapshots.h"
 #include "state_storage.h"
-#include "text.h"
 #include "texts.h"
 
 namespace chengyu {
 namespace {
 
-// Windows file names hold at most 259 UTF-16 units in a path; every GBK
-// character is one unit.
-constexpr std::size_t MAX_PATH_UNITS = 259;
-
-// The registry's own characters, which its lines cannot hold in a name.
-bool hasRegistryCharacter(std::string_view name) {
-  for (std::size_t at = 0; at < name.size(); at += startsCodePage936Pair(name[at]) ? 2 : 1) {
-    if (name[at] == '[' || name[at] == ']' || name[at] == '=') return true;
-  }
-  return false;
-}
+// What the user is told of each fault of a name, in the order of
+// CategoryNameFault (None has no text).
+constexpr std::array<std::string_view, 6> NAME_FAULT_TEXTS{
+    "", texts::NAME_RESERVED, texts::NAME_BAD_CHARACTER, texts::NAME_BAD_ENDS, texts::NAME_SHORT_ALIAS,
+    texts::NAME_UNHOLDABLE};
+static_assert(static_cast<std::size_t>(CategoryNameFault::NotListedBack) + 1 == NAME_FAULT_TEXTS.size());
 
 void tell(MainContext& ctx, std::string_view text) {
   ctx.dialogs.messageBox(text, texts::NOTICE_CAPTION, BoxKind::Information);
@@ -75,10 +70,6 @@ void putRegistryBack(MainContext& ctx, const ReadResult& was) {
   if (was.status == FileStatus::Ok) (void)writeWholeFile(ctx.files, ctx.state.configPath.str(), was.bytes);
 }
 
-bool fileExists(MainContext& ctx, const std::string& path) {
-  return readWholeFile(ctx.files, path).status != FileStatus::NotFound;
-}
-
 }  // namespace
 
 void fillCategoryTree(MainContext& ctx) {
@@ -90,16 +81,10 @@ void fillCategoryTree(MainContext& ctx) {
 
 bool categoryExists(MainContext& ctx, std::string_view text) { return treeNames(ctx).withText(text) > 0; }
 
-void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why) {
-  const std::string_view what =
-      why == ReadOnlyNotes::NoFileOfItsOwn ? texts::LISTED_NAME_AFTER : texts::CATEGORY_DAMAGED_AFTER;
-  tell(ctx, std::string(texts::CATEGORY_MESSAGE_BEFORE) + nameInBox(name) + std::string(what));
-}
-
 void showCategory(MainContext& ctx, std::string_view name) {
   ctx.state.readOnlyCategory = std::string();
   ctx.state.readOnlyReason = ReadOnlyNotes::No;
-  if (name.empty() || isReservedCategory(name)) {
+  if (notesLiveInStoreRecord(name)) {
     loadStoreRecord(ctx.state, ctx.files);
     ctx.view.setEditorText(ctx.state.defaultContent);
     ctx.view.setEditorReadOnly(false);
@@ -123,23 +108,13 @@ void showCategory(MainContext& ctx, std::string_view name) {
 bool leaveCategory(MainContext& ctx, int newIndex) {
   const std::string left = ctx.state.currentCategory.str();
   if (left.empty() || ctx.view.treeItemText(newIndex) == left || !categoryExists(ctx, left)) return true;
-  const SaveOutcome outcome = isReservedCategory(left) ? saveDefaultStore(ctx) : saveCategoryFile(ctx, left);
-  if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
-  switch (outcome) {
-    case SaveOutcome::Failed:
-      tell(ctx, texts::SAVE_FAILED);
-      return false;
-    case SaveOutcome::Unholdable:
-      tell(ctx, texts::UNHOLDABLE_CONTENT);
-      return false;
-    case SaveOutcome::SavedWithoutCopy:
-      (void)tellCopyMissed(ctx, SaveWatcher::User);
-      return true;
-    case SaveOutcome::Saved:
-    case SaveOutcome::EmptyNotSaved:
-    case SaveOutcome::ReadOnly:
-      return true;
+  const SaveOutcome outcome = saveCategory(ctx, left);
+  if (!notesKept(outcome)) {
+    tellRefusal(ctx, outcome);
+    return false;
   }
+  ctx.view.clearShutdownBlockReason();
+  if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::User);
   return true;
 }
 
@@ -150,19 +125,12 @@ void switchCategory(MainContext& ctx) {
 }
 
 std::optional<std::string_view> nameRefusal(MainContext& ctx, std::string_view name, int renamedIndex) {
-  if (isReservedCategory(name) || isReservedFileStem(name)) return texts::NAME_RESERVED;
-  if (hasCharacterFileNamesCannotHold(name) || hasRegistryCharacter(name)) return texts::NAME_BAD_CHARACTER;
-  if (name.front() == ';' || name.front() == ' ' || name.back() == '.' || name.back() == ' ') {
-    return texts::NAME_BAD_ENDS;
+  if (isReservedCategory(name)) return texts::NAME_RESERVED;
+  if (const CategoryNameFault fault = categoryNameFault(name); fault != CategoryNameFault::None) {
+    return NAME_FAULT_TEXTS[static_cast<std::size_t>(fault)];
   }
-  if (looksLikeShortName(name)) return texts::NAME_SHORT_ALIAS;
-  if (!registryLineListsBack(name)) return texts::NAME_UNHOLDABLE;
   if (fileSharedWithAnotherItem(ctx, renamedIndex, name)) return texts::NAME_TAKEN;
-  // Every path the name makes must fit: its file's temporary beside it, and
-  // the longest that its history folder will ever hold.
-  const std::string temporary = categoryFilePath(incFolderOf(ctx.state), name) + std::string(TEMPORARY_SUFFIX);
-  const std::string history = longestCategoryHistoryPath(ctx.state.backupDir.str(), name);
-  if (std::max(characterCount(temporary), characterCount(history)) > MAX_PATH_UNITS) return texts::NAME_TOO_LONG;
+  if (!categoryPathsFit(incFolderOf(ctx.state), ctx.state.backupDir.str(), name)) return texts::NAME_TOO_LONG;
   return std::nullopt;
 }
 
@@ -184,16 +152,6 @@ void addCategory(MainContext& ctx) {
 }
 
 namespace {
-
-// The file of a category being renamed goes along to the new name, unless
-// another item still uses it (then the new name gets a copy). A listed name
-// that is no file of its own has no file to move.
-MoveStatus carryCategoryFile(MainContext& ctx, int item, std::string_view oldName, std::string_view newName) {
-  const std::string inc = incFolderOf(ctx.state);
-  if (!isOwnCategoryFileName(oldName)) return MoveStatus::SourceMissing;
-  if (fileSharedWithAnotherItem(ctx, item, oldName)) return copyCategoryFile(ctx.files, inc, oldName, newName);
-  return renameCategoryFile(ctx.files, inc, oldName, newName);
-}
 
 // The notes shown read-only follow their category's new name: a damaged
 // file went along and stays read-only; a name with no file of its own now
@@ -219,31 +177,19 @@ void renameCategory(MainContext& ctx) {
   if (!newName || *newName == oldName) return;
   if (const auto refusal = nameRefusal(ctx, *newName, item)) return tell(ctx, *refusal);
 
-  const std::string inc = incFolderOf(ctx.state);
-  const bool copied = isOwnCategoryFileName(oldName) && fileSharedWithAnotherItem(ctx, item, oldName);
-  const MoveStatus carried = carryCategoryFile(ctx, item, oldName, *newName);
-  // A category never saved has no file to move, but a stray file of the new
-  // name would still become its notes. (Only after the move is this asked:
-  // a change of letter case finds its own file there.)
-  if (carried == MoveStatus::TargetExists ||
-      (carried == MoveStatus::SourceMissing && fileExists(ctx, categoryFilePath(inc, *newName)))) {
-    return tell(ctx, texts::NAME_FILE_EXISTS);
-  }
-  if (carried != MoveStatus::Moved && carried != MoveStatus::SourceMissing) return tell(ctx, texts::SAVE_FAILED);
-  if (renameRegisteredCategory(ctx.files, ctx.state.configPath.str(), oldName, *newName) != RegistryWrite::Written) {
-    if (carried == MoveStatus::Moved && copied) (void)deleteCategoryFile(ctx.files, inc, *newName);
-    if (carried == MoveStatus::Moved && !copied) (void)renameCategoryFile(ctx.files, inc, *newName, oldName);
-    return tell(ctx, texts::SAVE_FAILED);
+  switch (renameCategoryOnDisk(ctx.files, ctx.state.configPath.str(), incFolderOf(ctx.state),
+                               ctx.state.backupDir.str(), oldName, *newName,
+                               fileSharedWithAnotherItem(ctx, item, oldName))) {
+    case CategoryRename::FileExists:
+      return tell(ctx, texts::NAME_FILE_EXISTS);
+    case CategoryRename::Failed:
+      return tell(ctx, texts::SAVE_FAILED);
+    case CategoryRename::Renamed:
+      break;
   }
   treeNames(ctx);
   ctx.view.setTreeItemText(item, *newName);
   ctx.names.rename(oldName, *newName);
-  // The history goes where the file went. A file still used by another item
-  // stayed with it, and so does its history; a listed name that is no file
-  // of its own has no folder of its own either.
-  if (isOwnCategoryFileName(oldName) && !copied) {
-    (void)moveCategoryHistory(ctx.files, ctx.state.backupDir.str(), oldName, *newName);
-  }
   // Edits not yet saved go to the new name when the user switches away.
   if (ctx.state.currentCategory == oldName) ctx.state.currentCategory = *newName;
   renameReadOnlyState(ctx, oldName, *newName);

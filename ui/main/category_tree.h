@@ -32,9 +32,6 @@ bool leaveCategory(MainContext& ctx, int newIndex);
 // the category shown.
 void switchCategory(MainContext& ctx);
 
-// Tells the user why the notes of `name` are shown read-only.
-void tellReadOnly(MainContext& ctx, std::string_view name, ReadOnlyNotes why);
-
 // Why a name cannot be a category's, as the text told to the user, or
 // nullopt when it can. `renamedIndex` is the item being renamed (whose own
 // name does not count as taken), -1 for a new category.

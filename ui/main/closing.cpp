@@ -1,5 +1,6 @@
 #include "closing.h"
 
+#include "category_notes.h"
 #include "save_command.h"
 #include "texts.h"
 #include "wipe.h"
@@ -7,7 +8,9 @@
 namespace chengyu {
 namespace {
 
-bool quitAnyway(MainContext& ctx, std::string_view question) {
+// Closing with the notes at risk: the user decides.
+bool quitAnyway(MainContext& ctx, SaveOutcome outcome) {
+  const std::string_view question = wordsOf(outcome).quitQuestion;
   return ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
 }
 
@@ -23,10 +26,7 @@ bool passwordBoxHoldsPassword(MainContext& ctx) {
 void leaveAfterSave(MainContext& ctx, SaveOutcome outcome, SaveWatcher watcher) {
   ctx.view.setWindowVisible(false);
   // The box about a missed copy says it was saved: no notice after it.
-  const bool toldMissedCopy = outcome == SaveOutcome::SavedWithoutCopy && tellCopyMissed(ctx, watcher);
-  if ((outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutCopy) && !toldMissedCopy) {
-    ctx.dialogs.showSavedNotice();
-  }
+  tellWritten(ctx, outcome, watcher);
   // Only now: the notice's loop may still hand a log-off query the notes to save.
   ctx.view.wipeControls();
 }
@@ -35,24 +35,10 @@ void leaveAfterSave(MainContext& ctx, SaveOutcome outcome, SaveWatcher watcher) 
 
 bool closeMainWindow(MainContext& ctx, SaveWatcher watcher) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
-  switch (outcome) {
-    case SaveOutcome::Failed:
-      if (!quitAnyway(ctx, texts::SAVE_FAILED_QUIT)) return false;
-      break;
-    case SaveOutcome::Unholdable:
-      if (!quitAnyway(ctx, texts::UNHOLDABLE_CONTENT_QUIT)) return false;
-      break;
-    case SaveOutcome::EmptyNotSaved:
-      // Only the one who typed the password into the hidden box is told.
-      if (passwordBoxHoldsPassword(ctx)) {
-        ctx.dialogs.messageBox(texts::EMPTY_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);
-      }
-      break;
-    case SaveOutcome::Saved:
-    case SaveOutcome::SavedWithoutCopy:
-    case SaveOutcome::ReadOnly:  // nothing was typed into read-only notes
-      break;
-  }
+  if (!notesKept(outcome) && !quitAnyway(ctx, outcome)) return false;
+  // Of empty notes not saved, only the one who typed the password into the
+  // hidden box is told. Nothing was typed into read-only notes.
+  if (outcome == SaveOutcome::EmptyNotSaved && passwordBoxHoldsPassword(ctx)) tellRefusal(ctx, outcome);
   leaveAfterSave(ctx, outcome, watcher);
   return true;
 }
@@ -68,7 +54,7 @@ bool saveForEndOfSession(MainContext& ctx) {
   if (outcome == SaveOutcome::SavedWithoutCopy) (void)tellCopyMissed(ctx, SaveWatcher::Nobody);
   if (!notesKept(outcome)) {
     ctx.view.setWindowVisible(true);
-    ctx.view.setShutdownBlockReason(texts::NOTES_NOT_SAVED);
+    ctx.view.setShutdownBlockReason(wordsOf(outcome).blockReason);
     return false;
   }
   ctx.view.clearShutdownBlockReason();

@@ -4,8 +4,8 @@
 // saves silently instead, and answers no only while the notes are at risk.
 #pragma once
 
+#include "category_notes.h"
 #include "main_context.h"
-#include "save_command.h"
 
 namespace chengyu {
 

@@ -20,10 +20,9 @@ constexpr const ControlSpec& controlOf(int id) {
 }  // namespace
 
 void fitToWindow(MainView& view) {
-  const int width = view.windowWidth();
-  const int height = view.windowHeight();
-  view.setEditorSize(width - EDITOR_WIDTH_MARGIN, height - EDITOR_HEIGHT_MARGIN);
-  view.setTreeHeight(height - TREE_HEIGHT_MARGIN);
+  const WindowSize outer = view.windowSizes().outer;
+  view.setEditorSize(outer.width - EDITOR_WIDTH_MARGIN, outer.height - EDITOR_HEIGHT_MARGIN);
+  view.setTreeHeight(outer.height - TREE_HEIGHT_MARGIN);
 }
 
 // The search button is the rightmost of the controls that must stay whole;

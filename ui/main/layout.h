@@ -10,11 +10,6 @@ namespace chengyu {
 // the tree's height is the outer height less 118. Nothing else moves.
 void fitToWindow(MainView& view);
 
-struct WindowSize {
-  int width, height;
-  bool operator==(const WindowSize&) const = default;
-};
-
 // The editor's least height at the smallest window: a few lines of notes,
 // with room for its scroll bar's arrows and thumb.
 inline constexpr int MIN_EDITOR_HEIGHT = 100;

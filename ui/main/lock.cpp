@@ -2,6 +2,7 @@
 
 #include "category_tree.h"
 #include "closing.h"
+#include "lock_cover.h"
 #include "startup.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -25,10 +26,9 @@ bool checkRelogin(MainContext& ctx, LoginView& login) {
 
 }  // namespace
 
-LockRoute routeLockRequest(LockTrigger trigger, OpenModal open) {
-  if (open == OpenModal::None) return LockRoute::Now;
-  if (trigger == LockTrigger::Key && open == OpenModal::Box) return LockRoute::Drop;
-  return LockRoute::CloseModal;
+LockStep routeLockRequest(LockTrigger trigger, ModalKind open) {
+  if (trigger == LockTrigger::Key && open == ModalKind::Box) return LockStep::Done;
+  return LockStep::CloseModal;
 }
 
 void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
@@ -42,10 +42,8 @@ void NotebookLock::cover(MainContext& ctx, SaveOutcome saved) {
   }
   putBack_ = false;
   ctx.view.wipeControls();
-  ctx.view.setEditorEnabled(false);
-  ctx.view.placeCover(0, 0, ctx.view.clientWidth(), ctx.view.clientHeight());
-  ctx.view.setCoverVisible(true);
-  ctx.view.setCaption(texts::CAPTION_LOCKED);
+  const WindowSize client = ctx.view.windowSizes().client;
+  coverWindow(ctx.view, {0, 0, client.width, client.height});
 }
 
 LockStep NotebookLock::logInAgain(MainContext& ctx, LoginGate& login) {

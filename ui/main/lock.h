@@ -6,10 +6,10 @@
 #pragma once
 
 #include "app_state.h"
+#include "category_notes.h"
 #include "lock_request.h"
 #include "login_window.h"
 #include "main_context.h"
-#include "save_command.h"
 #include "secret_wide_text.h"
 
 namespace chengyu {

@@ -37,16 +37,16 @@ enum ToolId : int { TOOL_SAVE = 1021, TOOL_SETTINGS = 1022, TOOL_HELP = 1023 };
 // Items of the tree's pop-up menu "Menutype".
 enum MenuId : int { MENU_ADD = 1031, MENU_RENAME = 1032, MENU_DELETE = 1033, MENU_HISTORY = 1034 };
 
-// Keyboard commands beyond the form.
+// Keyboard commands beyond the form, given by SHORTCUT_KEYS.
 enum KeyId : int {
   KEY_SAVE = 1041,
   KEY_FIND = 1042,
   KEY_FIND_NEXT = 1043,
-  KEY_HISTORY = 1044,  // Ctrl+H
-  KEY_LOCK = 1045,      // Ctrl+L
-  KEY_GENERATE = 1046,  // Ctrl+G
-  KEY_COPY = 1047,     // Ctrl+C, Ctrl+Insert
-  KEY_CUT = 1048,      // Ctrl+X, Shift+Delete
+  KEY_HISTORY = 1044,
+  KEY_LOCK = 1045,
+  KEY_GENERATE = 1046,
+  KEY_COPY = 1047,
+  KEY_CUT = 1048,
 };
 
 // In creation order.
@@ -85,6 +85,25 @@ inline constexpr std::array MENU_TYPE{
     CommandSpec{MENU_RENAME, texts::MENU_RENAME},
     CommandSpec{MENU_DELETE, texts::MENU_DELETE},
     CommandSpec{MENU_HISTORY, texts::MENU_HISTORY},
+};
+
+// The main window's shortcut keys. They work only while the main window
+// takes input, so they always run from the main loop; the lock alone also
+// reaches it from a window of ours open over it (settings, about, history).
+// The rich edit control would align the paragraph on Ctrl+L: the key is
+// taken before the control sees it. Copy and cut go back to the control with
+// the focus unless that is the editor.
+inline constexpr std::array SHORTCUT_KEYS{
+    ShortcutSpec{CTRL, 'S', KEY_SAVE},
+    ShortcutSpec{CTRL, 'F', KEY_FIND},
+    ShortcutSpec{NO_MODIFIERS, VIRTUAL_F3, KEY_FIND_NEXT},
+    ShortcutSpec{CTRL, 'C', KEY_COPY},
+    ShortcutSpec{CTRL, VIRTUAL_INSERT, KEY_COPY},
+    ShortcutSpec{CTRL, 'X', KEY_CUT},
+    ShortcutSpec{SHIFT, VIRTUAL_DELETE, KEY_CUT},
+    ShortcutSpec{CTRL, 'H', KEY_HISTORY},
+    ShortcutSpec{CTRL, 'G', KEY_GENERATE},
+    ShortcutSpec{CTRL, 'L', KEY_LOCK, KeyReach::AlsoFromWindowsAbove},
 };
 
 // Where the cover goes at creation: over the whole work area.

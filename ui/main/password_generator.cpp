@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "category_tree.h"
-#include "save_command.h"
+#include "category_notes.h"
 #include "texts.h"
 #include "wipe.h"
 
@@ -106,11 +105,9 @@ std::optional<SecretText> generatePassword(RandomSource& random) {
 void insertGeneratedPassword(MainContext& ctx, RandomSource& random) {
   ctx.view.focusEditor();
   const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
-  if (!name.empty() && !isReservedCategory(name)) {
-    if (const ReadOnlyNotes why = readOnlyReasonOf(ctx.state, name); why != ReadOnlyNotes::No) {
-      tellReadOnly(ctx, name, why);
-      return;
-    }
+  if (const ReadOnlyNotes why = readOnlyReasonOf(ctx.state, name); why != ReadOnlyNotes::No) {
+    tellReadOnly(ctx, name, why);
+    return;
   }
   const std::optional<SecretText> password = generatePassword(random);
   if (!password) {

@@ -1,7 +1,6 @@
 #include "save_command.h"
 
 #include "categories.h"
-#include "category_tree.h"
 #include "history.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -18,10 +17,6 @@ SaveOutcome copyKeptOrNot(MainContext& ctx, bool kept) {
 }
 
 }  // namespace
-
-bool isReservedCategory(std::string_view name) {
-  return name == texts::CATEGORY_ROOT || name == texts::CATEGORY_DEFAULT;
-}
 
 SaveOutcome saveDefaultStore(MainContext& ctx) {
   std::optional<std::string> notes = ctx.view.editorText();
@@ -41,11 +36,6 @@ SaveOutcome saveDefaultStore(MainContext& ctx) {
       break;
   }
   return SaveOutcome::Failed;
-}
-
-ReadOnlyNotes readOnlyReasonOf(const AppState& state, std::string_view name) {
-  if (!isOwnCategoryFileName(name)) return ReadOnlyNotes::NoFileOfItsOwn;
-  return state.readOnlyCategory == name ? state.readOnlyReason : ReadOnlyNotes::No;
 }
 
 SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
@@ -71,47 +61,27 @@ SaveOutcome saveCategoryFile(MainContext& ctx, std::string_view name) {
   return copyKeptOrNot(ctx, copy != HistoryCopy::NotKept);
 }
 
-SaveOutcome saveCurrentCategory(MainContext& ctx) {
-  const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
-  if (name.empty() || isReservedCategory(name)) return saveDefaultStore(ctx);
-  return saveCategoryFile(ctx, name);
+SaveOutcome saveCategory(MainContext& ctx, std::string_view name) {
+  return notesLiveInStoreRecord(name) ? saveDefaultStore(ctx) : saveCategoryFile(ctx, name);
 }
 
-bool tellCopyMissed(MainContext& ctx, SaveWatcher watcher) {
-  ctx.view.setStatusText(texts::SAVED_WITHOUT_COPY);
-  if (watcher == SaveWatcher::Nobody || ctx.state.copyMissedTold) return false;
-  ctx.state.copyMissedTold = true;
-  ctx.dialogs.messageBox(texts::SAVED_WITHOUT_COPY, texts::NOTICE_CAPTION, BoxKind::Information);
-  return true;
+SaveOutcome saveCurrentCategory(MainContext& ctx) {
+  return saveCategory(ctx, ctx.view.treeItemText(ctx.view.treeCurrentItem()));
 }
 
 void runSaveCommand(MainContext& ctx) {
   const SaveOutcome outcome = saveCurrentCategory(ctx);
   if (notesKept(outcome)) ctx.view.clearShutdownBlockReason();
-  switch (outcome) {
-    case SaveOutcome::Saved:
-      ctx.dialogs.showSavedNotice();
-      return;
-    case SaveOutcome::SavedWithoutCopy:
-      // The box says it was saved; once told, the usual notice again.
-      if (!tellCopyMissed(ctx, SaveWatcher::User)) ctx.dialogs.showSavedNotice();
-      return;
-    case SaveOutcome::EmptyNotSaved:
-      ctx.dialogs.messageBox(texts::EMPTY_NOT_SAVED, texts::NOTICE_CAPTION, BoxKind::Information);
-      return;
-    case SaveOutcome::Unholdable:
-      ctx.dialogs.messageBox(texts::UNHOLDABLE_CONTENT, texts::NOTICE_CAPTION, BoxKind::Information);
-      return;
-    case SaveOutcome::Failed:
-      ctx.dialogs.messageBox(texts::SAVE_FAILED, texts::NOTICE_CAPTION, BoxKind::Information);
-      return;
-    case SaveOutcome::ReadOnly: {
-      // Asked to save what cannot be saved, the user is told why again.
-      const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
-      tellReadOnly(ctx, name, readOnlyReasonOf(ctx.state, name));
-      return;
-    }
+  if (outcome == SaveOutcome::ReadOnly) {
+    // Asked to save what cannot be saved, the user is told why again.
+    const std::string name = ctx.view.treeItemText(ctx.view.treeCurrentItem());
+    tellReadOnly(ctx, name, readOnlyReasonOf(ctx.state, name));
+    return;
   }
+  // The box about a missed copy says it was saved; once told, the usual
+  // notice again.
+  tellWritten(ctx, outcome, SaveWatcher::User);
+  tellRefusal(ctx, outcome);
 }
 
 }  // namespace chengyu

@@ -2,6 +2,7 @@
 
 #include "category_tree.h"
 #include "editor_search.h"
+#include "lock_cover.h"
 #include "main_form.h"
 #include "state_storage.h"
 #include "texts.h"
@@ -27,9 +28,7 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) 
   removeLeftoverTemporaryFiles(state, ctx.files);
   state.storeKey = "q:\\";
   state.password = currentHourText(ctx.clock);
-  ctx.view.setEditorEnabled(false);
-  ctx.view.placeCover(main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT);
-  ctx.view.setCaption(texts::CAPTION_LOCKED);
+  coverWindow(ctx.view, {main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT});
   state.dataFileDamaged = loadPasswordAtStart(state, ctx.files, ctx.clock) == StoreFileState::Damaged;
   return true;
 }

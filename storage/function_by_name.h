@@ -1,7 +1,8 @@
 // A system function bound by name at its first use rather than imported, so
 // that the program starts even where a library lacks it: the search through
 // the system libraries is portable and lives here; the Win32 loading is
-// behind SystemLibraries. The timed notice binds its box this way.
+// behind SystemLibraries, in system_library_win32.cpp. The timed notice's
+// box is bound this way.
 #pragma once
 
 #include <array>

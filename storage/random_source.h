@@ -1,5 +1,6 @@
 // The random-bytes port: bytes from the system's cryptographic generator,
-// for the passwords the program makes up. There is no weaker fallback: a
+// for the passwords the program makes up and for the keys, salts and nonces
+// of the sealed files. There is no weaker fallback: a
 // source that cannot deliver says so, and the caller then makes nothing.
 #pragma once
 
@@ -16,9 +17,10 @@ class RandomSource {
   virtual bool fill(std::span<unsigned char> bytes) = 0;
 };
 
-// The system's generator, bound the first time it is asked for bytes (on
-// Windows: BCryptGenRandom from bcrypt.dll in the system folder). Never null;
-// while the generator cannot be bound, every fill fails. Windows only.
+// The system's generator: on Windows BCryptGenRandom from bcrypt.dll in the
+// system folder, bound the first time it is asked for bytes; elsewhere
+// getrandom. Never null; while the generator cannot be reached, every fill
+// fails.
 std::unique_ptr<RandomSource> makePlatformRandomSource();
 
 }  // namespace chengyu
