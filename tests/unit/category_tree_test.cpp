@@ -567,15 +567,21 @@ TEST(CategoryTree, RenameMovesTheFileTheRegistryLineToTheEndAndTheItemText) {
   }
 }
 
+// The roads by which edits to the shown category reach its file. Switching
+// goes to `other`, an item not shown.
+struct SaveRoad {
+  const char* how;
+  std::function<void(TestedMainWindow&, int other)> take;
+};
+const SaveRoad SAVE_ROADS[] = {
+    {"switching away", [](TestedMainWindow& w, int other) { ASSERT_TRUE(w.view.userSelects(other)); }},
+    {"the save command", [](TestedMainWindow& w, int) { w.app.onCommand(main_form::TOOL_SAVE); }},
+    {"closing", [](TestedMainWindow& w, int) { ASSERT_TRUE(w.app.onClose()); }},
+    {"the session's end", [](TestedMainWindow& w, int) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
+};
+
 TEST(CategoryTree, EditsToARenamedCategoryAreSavedUnderItsNewName) {
-  struct Case {
-    const char* how;
-    std::function<void(TestedMainWindow&)> leave;
-  } cases[] = {
-      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(0)); }},
-      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
-  };
-  for (const Case& c : cases) {
+  for (const SaveRoad& c : SAVE_ROADS) {
     SCOPED_TRACE(c.how);
     TestedMainWindow w;
     startWith(w, {WORK});
@@ -586,7 +592,7 @@ TEST(CategoryTree, EditsToARenamedCategoryAreSavedUnderItsNewName) {
     EXPECT_EQ(w.state.currentCategory, MAIL);
     const std::string datBefore = w.files.files.at(DATA);
 
-    c.leave(w);
+    c.take(w, 0);
 
     EXPECT_EQ(notesOf(w, MAIL), "edited before the rename");
     EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
@@ -874,16 +880,7 @@ void takeEveryNameOfTheSecond(TestedMainWindow& w, const std::string& name) {
 }
 
 TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
-  const struct {
-    const char* how;
-    std::function<void(TestedMainWindow&)> save;
-  } cases[] = {
-      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(3)); }},
-      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
-      {"closing", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onClose()); }},
-      {"the session's end", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
-  };
-  for (const auto& c : cases) {
+  for (const SaveRoad& c : SAVE_ROADS) {
     SCOPED_TRACE(c.how);
     TestedMainWindow w;
     startWith(w, {WORK, LIFE});
@@ -891,7 +888,7 @@ TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
     const std::string onDisk = w.files.files.at(fileOf(WORK));
     w.view.editor = "work, edited";
 
-    c.save(w);
+    c.take(w, 3);
 
     EXPECT_EQ(notesOf(w, WORK), "work, edited");
     EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
@@ -1148,13 +1145,18 @@ const DamagedFile DAMAGED_FILES[] = {
     {"unreadable", [](TestedMainWindow& w) { w.files.unreadable.insert(fileOf(LIFE)); }},
 };
 
+// Starts with 工作 and 生活, 生活's file damaged as `c` says; gives its bytes.
+std::string startWithLifeDamaged(TestedMainWindow& w, const DamagedFile& c) {
+  startWith(w, {WORK, LIFE});
+  c.damage(w);
+  return w.files.files.at(fileOf(LIFE));
+}
+
 TEST(CategoryTree, ADamagedCategoryFileIsToldOnceShownReadOnlyAndNeverWritten) {
   for (const DamagedFile& c : DAMAGED_FILES) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
-    startWith(w, {WORK, LIFE});
-    c.damage(w);
-    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    const std::string damaged = startWithLifeDamaged(w, c);
 
     ASSERT_TRUE(w.view.userSelects(3));
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(LIFE, texts::CATEGORY_DAMAGED_AFTER)}));
@@ -1182,9 +1184,7 @@ TEST(CategoryTree, DeletingACategoryWhoseFileIsDamagedMovesTheFileIntoTheBackupF
   for (const DamagedFile& c : DAMAGED_FILES) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
-    startWith(w, {WORK, LIFE});
-    c.damage(w);
-    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    const std::string damaged = startWithLifeDamaged(w, c);
     w.files.files[BAK + "\\Damaged_20240305_070809"] = "kept earlier";
     ASSERT_TRUE(w.view.userSelects(3));
     w.dialogs.answers = {Answer::Yes};
