@@ -18,4 +18,6 @@ done
 # randomisation the sanitized tests run everywhere.
 run=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
-"${run[@]}" ctest --preset native -j"$jobs"
+# The journeys mostly wait on Wine and run in three worlds at once (see
+# tests/e2e/CMakeLists.txt): ctest runs at least three tests at a time.
+"${run[@]}" ctest --preset native -j"$((jobs < 3 ? 3 : jobs))"

@@ -38,12 +38,13 @@ font_settings() {
 # Wine's Z: drive is the Unix root.
 winepath_of() { echo "Z:${1//\//\\}"; }
 
-# create_wine_prefix LOGDIR: creates $WINEPREFIX with the font settings. The
+# create_wine_prefix LOGDIR [SETTINGS]: creates $WINEPREFIX with the font
+# settings and SETTINGS, more lines of a .reg file, if given. The
 # prefix is set up under a short-lived server that ends with it: in the
 # session that created the prefix, Wine's RPC service never comes up and
 # every later program waits 10 s for it.
 create_wine_prefix() {
-  local logs=$1
+  local logs=$1 settings=${2:-}
   # wineboot and the services it leaves running get files, not our caller's
   # pipes, which would otherwise stay open as long as those services live.
   "$WINE" wineboot -i </dev/null >"$logs/wineboot.log" 2>&1 || {
@@ -51,7 +52,13 @@ create_wine_prefix() {
     return 1
   }
   # regedit reads .reg files as UTF-16 with a byte order mark.
-  { printf '\xff\xfe'; font_settings | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$logs/fonts.reg"
+  {
+    printf '\xff\xfe'
+    {
+      font_settings
+      if [ -n "$settings" ]; then printf '\n%s\n' "$settings"; fi
+    } | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
+  } >"$logs/fonts.reg"
   "$WINE" regedit /S "$(winepath_of "$logs/fonts.reg")" </dev/null >>"$logs/wineboot.log" 2>&1 || {
     echo "importing the font settings failed (see $logs/wineboot.log)" >&2
     return 1

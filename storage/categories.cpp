@@ -72,10 +72,6 @@ std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string
   return rows;
 }
 
-std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path, std::string_view section) {
-  return enumerateSection(readWholeFile(files, path).bytes, section);
-}
-
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath) {
   return namesIn(readWholeFile(files, configPath).bytes);
 }
@@ -289,11 +285,6 @@ CategoryNotes categoryNotesOf(std::string_view fileBytes, const NotebookSeal& se
     result.notes = std::move(file.plain);
   }
   return result;
-}
-
-std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                             const NotebookSeal& seal) {
-  return std::move(loadCategoryFile(files, incFolder, name, seal).notes);
 }
 
 bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name, std::string_view notes,

@@ -28,7 +28,6 @@ struct ProfileRow {
 // Each row's value is what the profile reader gives for that key. A UTF-8
 // byte-order mark at the start of the file is passed over.
 std::vector<ProfileRow> enumerateSection(std::string_view fileBytes, std::string_view section);
-std::vector<ProfileRow> enumerateSection(FileSystem& files, const std::string& path, std::string_view section);
 
 // The category names, in listing order.
 std::vector<std::string> listCategories(FileSystem& files, const std::string& configPath);
@@ -104,26 +103,13 @@ enum class CategoryFileState {
 
 struct CategoryNotes {
   CategoryFileState state = CategoryFileState::Missing;
-  std::string notes;
-
-  CategoryNotes() = default;
-  CategoryNotes(CategoryNotes&&) = default;
-  CategoryNotes& operator=(CategoryNotes&& other) noexcept {
-    wipe(notes);
-    state = other.state;
-    notes = std::move(other.notes);
-    return *this;
-  }
-  ~CategoryNotes() { wipe(notes); }
+  WipedString notes;
 };
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                                const NotebookSeal& seal);
 // What the bytes of a category file that exists hold: Read or Damaged.
 CategoryNotes categoryNotesOf(std::string_view fileBytes, const NotebookSeal& seal);
-// The notes alone; empty when the file is missing or damaged.
-std::string readCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                             const NotebookSeal& seal);
 [[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
                                      std::string_view notes, const NotebookSeal& seal);
 // Moves a category's file to the new name's path; never replaces a file.

@@ -38,20 +38,10 @@ struct HistoryEntry {
 std::vector<HistoryEntry> listHistory(FileSystem& files, const std::string& folder, HistoryKind kind,
                                       const NotebookSeal& seal);
 
-// The notes of one copy; wiped when it goes.
+// The notes of one copy; wiped when they go.
 struct VersionNotes {
   bool readable = false;
-  std::string notes;  // GBK, empty unless readable
-
-  VersionNotes() = default;
-  VersionNotes(VersionNotes&&) = default;
-  VersionNotes& operator=(VersionNotes&& other) noexcept {
-    wipe(notes);
-    readable = other.readable;
-    notes = std::move(other.notes);
-    return *this;
-  }
-  ~VersionNotes() { wipe(notes); }
+  WipedString notes;  // GBK, empty unless readable
 };
 
 // Reads the copy `fileName` in `folder` again and gives its notes: for a main

@@ -256,15 +256,26 @@ void KeyRing::clear() {
 }
 
 RingMade makeKeyRing(std::uint8_t flags, std::string_view password, std::span<const DataKey> carried,
-                     MachineBinding& machine, RandomSource& random, KeyRing& ring, const KdfCost& cost) {
+                     MachineBinding& machine, RandomSource& random, KeyRing& ring, const KdfCost& cost,
+                     const DataKey* current) {
   ring.clear();
   if (flags == 0 || (flags & ~(PROTECT_PASSWORD | PROTECT_MACHINE)) != 0 || carried.size() + 1 > MOST_SLOTS ||
       !withinReadLimits(cost)) {
     return RingMade::Failed;
   }
   std::vector<DataKey> keys(1);
-  if (!random.fill(keys[0].id) || !random.fill(keys[0].key.bytes)) return RingMade::NoRandomBytes;
+  if (current) {
+    keys[0] = *current;
+  } else if (!random.fill(keys[0].id) || !random.fill(keys[0].key.bytes)) {
+    return RingMade::NoRandomBytes;
+  }
   keys.insert(keys.end(), carried.begin(), carried.end());
+  // A reader refuses a block with two slots of one id.
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (keys[i].id == keys[j].id) return RingMade::Failed;
+    }
+  }
 
   const bool byPassword = flags & PROTECT_PASSWORD;
   std::array<unsigned char, SALT_SIZE> salt{};

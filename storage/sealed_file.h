@@ -158,9 +158,11 @@ enum class RingMade {
 // with PROTECT_MACHINE the machine protects each slot (around the
 // password's wrapping when both are on). The program always writes at
 // WRITE_COST; tests may save time with a cheaper cost within the limits.
+// `current`, when given, is the key new writes use instead of a new random
+// one (a conversion back to DES files keeps writing under a key it names).
 RingMade makeKeyRing(std::uint8_t flags, std::string_view password, std::span<const DataKey> carried,
                      MachineBinding& machine, RandomSource& random, KeyRing& ring,
-                     const KdfCost& cost = WRITE_COST);
+                     const KdfCost& cost = WRITE_COST, const DataKey* current = nullptr);
 
 struct Unlocked {
   SealedStatus status = SealedStatus::DamagedHeader;

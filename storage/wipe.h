@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace chengyu {
 
@@ -38,5 +39,21 @@ inline void appendWiped(std::string& s, std::string_view more) {
   }
   s.append(more);
 }
+
+// A string that wipes its characters when it is assigned over and when it
+// goes: the notes a result struct hands back by value. Used as the
+// std::string it is; not copyable, so that no unwiped copy is left behind.
+class WipedString : public std::string {
+ public:
+  WipedString() = default;
+  WipedString(WipedString&&) = default;
+  WipedString& operator=(WipedString&& other) noexcept { return *this = static_cast<std::string&&>(other); }
+  WipedString& operator=(std::string&& other) noexcept {
+    wipe(*this);
+    std::string::operator=(std::move(other));
+    return *this;
+  }
+  ~WipedString() { wipe(*this); }
+};
 
 }  // namespace chengyu

@@ -18,30 +18,21 @@
 #include <string>
 #include <string_view>
 
-#include "app_state.h"
-#include "main_window_handlers.h"
 #include "cipher.h"
 #include "closing.h"
-#include "fake_clipboard.h"
-#include "fake_dialogs.h"
-#include "fake_folder_lock.h"
-#include "fake_login_gate.h"
-#include "fake_random_source.h"
-#include "fake_main_view.h"
 #include "clipboard_watch.h"
-#include "fixed_clock.h"
+#include "fake_random_source.h"
 #include "freed_memory_scan.h"
 #include "main_form.h"
 #include "memory_file_system.h"
 #include "password_generator.h"
 #include "wipe.h"
+#include "wired_main_window.h"
 
 namespace chengyu::testing {
 namespace {
 
 constexpr std::string_view KEY = "q:\\";
-constexpr std::string_view START_HOUR_PASSWORD = "7";  // the fixed clock's hour
-const std::string RUN = "C:\\run";
 constexpr std::string_view WORK = "\xB9\xA4\xD7\xF7";  // 工作, a user category
 
 // The canaries. Their first 16 bytes are what the scan looks for; bytes 4 to
@@ -126,26 +117,9 @@ void watchCanaries(std::string_view password) {
 }
 
 // One run of the program over `files`: a fresh state, window, boxes and login.
-struct ProgramRun {
-  explicit ProgramRun(MemoryFileSystem& disk) : files(disk) { view.events = &app; }
+struct ProgramRun : WiredMainWindow {
+  using WiredMainWindow::WiredMainWindow;
 
-  MemoryFileSystem& files;
-  FixedClock clock;
-  AppState state;
-  FakeMainView view;
-  FakeDialogs dialogs;
-  FakeLoginGate login;
-  FakeFolderLock folderLock;
-  FakeClipboard clipboard;
-  FakeRandomSource random;
-  MainWindowHandlers app{MainContext{state, files, clock, view, dialogs}, login, folderLock, clipboard, random, RUN};
-
-  void startAndLogIn(std::string_view password) {
-    app.onCreate();
-    login.typed.reserve(1);
-    login.typed.emplace_back(std::in_place, password);
-    ASSERT_TRUE(app.onFirstActivate());
-  }
   // The user types at the end of the notes.
   void type(std::string_view text) { appendWiped(view.editor, text); }
   bool editorBeginsWith(std::string_view notes) const { return view.editor.starts_with(notes); }

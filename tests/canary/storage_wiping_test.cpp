@@ -1,6 +1,7 @@
-// The storage steps that hold a secret in a buffer that grows: splitting a
-// record into its members, reading a file through the platform port, and
-// appending piece by piece. None may free a block that still holds it.
+// The storage steps that hold a secret in a buffer that grows or is handed
+// on: splitting a record into its members, reading a file through the
+// platform port, appending piece by piece, and notes held by value. None
+// may free a block that still holds it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,6 +90,17 @@ void loadCategoryNotesCutShort() {
   for (auto& [path, bytes] : files.files) wipe(bytes);  // sealed under a fixed key: as good as the notes
 }
 
+// Notes handed back by value in a result struct: moved on, then assigned
+// over, and let go.
+void holdNotesInAWipedString() {
+  WipedString notes;
+  notes = secretThenFill(100);  // in a buffer of its own
+  WipedString moved = std::move(notes);
+  notes = secretThenFill(200);
+  notes = std::string(300, 'x');  // the buffer holding the secret goes
+  EXPECT_TRUE(moved.starts_with(SECRET));
+}
+
 // The Win32 side holds notes and passwords as UTF-16 on their way to and
 // from the controls; a wide text is wiped to its last byte, not its length.
 // (wchar_t is UTF-16 on Windows only: char16_t stands in for it here.)
@@ -105,6 +117,7 @@ TEST(StorageWiping, NoStepFreesABlockStillHoldingTheSecret) {
       {"appending piece by piece", appendPieceByPiece},
       {"wiping a wide text", wipeAWideText},
       {"loading category notes cut short", loadCategoryNotesCutShort},
+      {"holding notes in a wiped string", holdNotesInAWipedString},
   };
   // The secret's tail as UTF-16 bytes (little-endian), as a wide text holds it.
   char wideTail[2 * SECRET_TAIL.size()] = {};

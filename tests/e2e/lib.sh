@@ -12,9 +12,10 @@
 # Settings (ctest passes them; by hand the defaults fit the presets):
 #   E2E_WIN64_DIR  the win64 build: ChengyuNotebook.exe, tests/e2e/e2e_driver.exe
 #   E2E_INSPECT    the native e2e_inspect
-#   E2E_STATE      Wine prefix, display, run folders and screenshots (build/e2e)
-# A journey run by hand with no Wine world started (wine-env.sh start) starts
-# one for itself and stops it at its end.
+#   E2E_STATE      Wine worlds, run folders and screenshots (build/e2e)
+# ctest gives each journey one of the worlds that wine-env.sh started (its
+# resource "wine"); by hand a journey takes world 0, and starts it for itself
+# and stops it at its end when none runs. A journey holds its world alone.
 #
 # Every helper fails the journey with a message on stderr; the journey stops
 # at the first failure, saves a screenshot of the whole display and ends the
@@ -66,14 +67,43 @@ mkdir -p "$WORK"
 
 # ---- The Wine world
 
+# The world ctest allotted ("id:N,slots:1"), else world 0.
+E2E_WORLD_ID=0
+if [[ ${CTEST_RESOURCE_GROUP_0_WINE:-} =~ id:([0-9]+) ]]; then E2E_WORLD_ID=${BASH_REMATCH[1]}; fi
+E2E_WORLD=$E2E_STATE/worlds/$E2E_WORLD_ID
+
+# Journeys look for windows by their captions: two in one world would take
+# each other's. A journey started while another holds the world (ctest run
+# without the preset's resources, or by hand) waits for it. The lock is a
+# folder, not an open file, which the Windows programs would inherit and
+# keep held after the journey.
+WORLD_LOCK=$E2E_STATE/world-locks/$E2E_WORLD_ID
+OWN_WORLD_LOCK=0
+take_world() {
+  local holder
+  mkdir -p "${WORLD_LOCK%/*}"
+  until mkdir "$WORLD_LOCK" 2>/dev/null; do
+    holder=$(cat "$WORLD_LOCK/pid" 2>/dev/null) || holder=''
+    if [ -n "$holder" ] && ! kill -0 "$holder" 2>/dev/null; then
+      rm -rf "$WORLD_LOCK" # its journey ended without letting go
+      continue
+    fi
+    sleep 0.2
+  done
+  echo $$ >"$WORLD_LOCK/pid"
+  OWN_WORLD_LOCK=1
+}
+take_world
+
 wine_env_running() {
-  [ -f "$E2E_STATE/env.sh" ] || return 1
+  [ -f "$E2E_WORLD/env.sh" ] || return 1
   # shellcheck source=/dev/null
-  source "$E2E_STATE/env.sh"
+  source "$E2E_WORLD/env.sh"
   kill -0 "$E2E_XVFB_PID" 2>/dev/null && kill -0 "$E2E_WINESERVER_PID" 2>/dev/null
 }
 
 if ! wine_env_running; then
+  ((E2E_WORLD_ID == 0)) || fail "world $E2E_WORLD_ID is not running (wine-env.sh start)"
   E2E_STATE=$E2E_STATE "$E2E_ROOT/tests/e2e/wine-env.sh" start
   OWN_WINE_ENV=1
   wine_env_running || fail "the Wine world did not start"
@@ -97,6 +127,7 @@ on_exit() {
   for pid in "${BACKGROUND[@]}"; do kill "$pid" 2>/dev/null || true; done
   if ((PREFIX_DPI_CHANGED)); then write_prefix_dpi 96 || echo "the prefix's DPI stays changed" >&2; fi
   if ((OWN_WINE_ENV)); then E2E_STATE=$E2E_STATE "$E2E_ROOT/tests/e2e/wine-env.sh" stop; fi
+  if ((OWN_WORLD_LOCK)); then rm -rf "$WORLD_LOCK"; fi
   exit "$status"
 }
 

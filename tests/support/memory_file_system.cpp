@@ -103,6 +103,7 @@ MoveStatus MemoryFileSystem::moveFile(const std::string& from, const std::string
     --moveBusyTimes;
     return MoveStatus::Busy;
   }
+  if (moveFails && (targeted(from) || targeted(to))) return MoveStatus::Failed;
   const auto it = files.find(from);
   if (it == files.end()) return MoveStatus::SourceMissing;
   if (files.count(to)) return MoveStatus::TargetExists;

@@ -2,10 +2,10 @@
 //
 // Files live in a map from path to bytes; a folder exists when it was made
 // with makeFolders or a file lies in it, and a move into a folder that does
-// not exist fails, as on Windows. Like the program, it wipes the bytes it lets go of:
-// files overwritten, moved, removed, and all of them when it goes. Every step
-// of a write can be told to fail, so tests can prove that a failure is
-// reported and the old file stays as it was.
+// not exist fails, as on Windows. Like the program, it wipes the bytes it
+// lets go of: files overwritten, moved, removed, and all of them when it
+// goes. Every step of a write, and a move, can be told to fail, so tests can
+// prove that a failure is reported and the old file stays as it was.
 #pragma once
 
 #include <chrono>
@@ -58,6 +58,7 @@ class MemoryFileSystem final : public FileSystem {
   int readBusyTimes = 0;             // readFile answers Busy this many times
   int moveBusyTimes = 0;             // moveFile answers Busy this many times
   int removeBusyTimes = 0;           // removeFile answers Busy this many times
+  bool moveFails = false;            // moveFile answers Failed (a volume that takes no renames)
   std::set<std::string> unreadable;  // paths whose read fails outright
   // Folders that cannot be made or written into (a read-only or full
   // volume): makeFolders, createFile and moves at or below them fail.

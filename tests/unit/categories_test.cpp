@@ -14,12 +14,14 @@
 
 #include "cipher.h"
 #include "memory_file_system.h"
+#include "read_category_file.h"
 #include "reference_listing.h"
 
 namespace chengyu {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::readCategoryFile;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 using Names = std::vector<std::string>;
 

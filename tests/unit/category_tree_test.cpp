@@ -18,6 +18,7 @@
 #include "snapshots.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "read_category_file.h"
 #include "save_command.h"
 #include "texts.h"
 
@@ -566,15 +567,21 @@ TEST(CategoryTree, RenameMovesTheFileTheRegistryLineToTheEndAndTheItemText) {
   }
 }
 
+// The roads by which edits to the shown category reach its file. Switching
+// goes to `other`, an item not shown.
+struct SaveRoad {
+  const char* how;
+  std::function<void(TestedMainWindow&, int other)> take;
+};
+const SaveRoad SAVE_ROADS[] = {
+    {"switching away", [](TestedMainWindow& w, int other) { ASSERT_TRUE(w.view.userSelects(other)); }},
+    {"the save command", [](TestedMainWindow& w, int) { w.app.onCommand(main_form::TOOL_SAVE); }},
+    {"closing", [](TestedMainWindow& w, int) { ASSERT_TRUE(w.app.onClose()); }},
+    {"the session's end", [](TestedMainWindow& w, int) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
+};
+
 TEST(CategoryTree, EditsToARenamedCategoryAreSavedUnderItsNewName) {
-  struct Case {
-    const char* how;
-    std::function<void(TestedMainWindow&)> leave;
-  } cases[] = {
-      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(0)); }},
-      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
-  };
-  for (const Case& c : cases) {
+  for (const SaveRoad& c : SAVE_ROADS) {
     SCOPED_TRACE(c.how);
     TestedMainWindow w;
     startWith(w, {WORK});
@@ -585,7 +592,7 @@ TEST(CategoryTree, EditsToARenamedCategoryAreSavedUnderItsNewName) {
     EXPECT_EQ(w.state.currentCategory, MAIL);
     const std::string datBefore = w.files.files.at(DATA);
 
-    c.leave(w);
+    c.take(w, 0);
 
     EXPECT_EQ(notesOf(w, MAIL), "edited before the rename");
     EXPECT_FALSE(w.files.files.count(fileOf(WORK)));
@@ -613,41 +620,6 @@ TEST(CategoryTree, ANewNameWhoseFileIsAlreadyOnDiskIsRefused) {
     EXPECT_EQ(w.state.currentCategory, WORK);
   }
 }
-
-// The in-memory disk, but the config.ini write numbered `failingWrite`
-// (from 1), and if asked every file move and every deletion of a category
-// file, fail as a full disk or a locked file would.
-class FailingDisk final : public FileSystem {
- public:
-  explicit FailingDisk(MemoryFileSystem& disk) : disk_(disk) {}
-  int failingWrite = 0;
-  bool movesFail = false;
-  bool removalsFail = false;
-
-  ReadResult readFile(const std::string& path) override { return disk_.readFile(path); }
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override {
-    if (path.starts_with(CONFIG) && ++configWrites_ == failingWrite) return nullptr;
-    return disk_.createFile(path);
-  }
-  FileStatus replaceFile(const std::string& from, const std::string& to) override {
-    return disk_.replaceFile(from, to);
-  }
-  MoveStatus moveFile(const std::string& from, const std::string& to) override {
-    return movesFail ? MoveStatus::Failed : disk_.moveFile(from, to);
-  }
-  FileStatus removeFile(const std::string& path) override {
-    return removalsFail && path.ends_with(".dll") ? FileStatus::Failed : disk_.removeFile(path);
-  }
-  bool makeFolders(const std::string& path) override { return disk_.makeFolders(path); }
-  std::vector<std::string> listFiles(const std::string& folder) override { return disk_.listFiles(folder); }
-  std::vector<std::string> listFolders(const std::string& folder) override { return disk_.listFolders(folder); }
-  void pause(std::chrono::milliseconds duration) override { disk_.pause(duration); }
-  std::string fileNameKey(std::string_view name) override { return disk_.fileNameKey(name); }
-
- private:
-  MemoryFileSystem& disk_;
-  int configWrites_ = 0;
-};
 
 // ---- Deleting
 
@@ -852,19 +824,26 @@ TEST(CategoryTree, DeletingSavesTheShownNotesNowhereWhenTheTreeAsksBeforeTheItem
 
 // ---- Renames and deletes that cannot be stored
 
+// The ways a disk refuses a rename or a delete: config.ini cannot be
+// replaced, or no file can be moved (a delete then keeps no history copy,
+// so it never comes to removing the file).
+void registryUnwritable(MemoryFileSystem& disk) {
+  disk.failOn = "config.ini";
+  disk.replaceFails = true;
+}
+void movesFail(MemoryFileSystem& disk) { disk.moveFails = true; }
+
 TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsItWas) {
   const struct {
     const char* what;
     void (*command)(MainContext&);
     std::size_t questions;  // boxes before the failure: the delete's question
-    int failingWrite;
-    bool movesFail;
-    bool removalsFail;
+    void (*spoil)(MemoryFileSystem&);
   } cases[] = {
-      {"a rename whose file cannot be moved", renameCategory, 0, 0, true, false},
-      {"a rename whose registry cannot be written", renameCategory, 0, 1, false, false},
-      {"a delete whose registry cannot be written", deleteCategory, 1, 1, false, false},
-      {"a delete whose file can be neither moved nor deleted", deleteCategory, 1, 0, true, true},
+      {"a rename whose file cannot be moved", renameCategory, 0, movesFail},
+      {"a rename whose registry cannot be written", renameCategory, 0, registryUnwritable},
+      {"a delete whose registry cannot be written", deleteCategory, 1, registryUnwritable},
+      {"a delete whose file cannot be moved", deleteCategory, 1, movesFail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -873,18 +852,15 @@ TEST(CategoryTree, ARenameOrDeleteThatCannotBeStoredSaysSoAndLeavesEverythingAsI
     ASSERT_TRUE(w.view.userSelects(2));
     w.view.editor = "typed, not saved";
     const Files before = w.files.files;
-    FailingDisk disk(w.files);
-    disk.failingWrite = c.failingWrite;
-    disk.movesFail = c.movesFail;
-    disk.removalsFail = c.removalsFail;
+    c.spoil(w.files);
     w.dialogs.inputs = {typed(MAIL)};
     w.dialogs.answers = {Answer::Yes};
-    MainContext ctx{w.state, disk, w.clock, w.view, w.dialogs};
+    MainContext ctx{w.state, w.files, w.clock, w.view, w.dialogs};
 
     c.command(ctx);
 
-    ASSERT_EQ(w.dialogs.boxes.size(), c.questions + 1);
-    EXPECT_EQ(w.dialogs.boxes.back(), notice(texts::SAVE_FAILED));
+    EXPECT_EQ(w.dialogs.boxes.size(), c.questions + 1);
+    EXPECT_TRUE(!w.dialogs.boxes.empty() && w.dialogs.boxes.back() == notice(texts::SAVE_FAILED));
     EXPECT_EQ(w.view.treeTexts(), treeOf({WORK, LIFE, BANK}));
     EXPECT_EQ(w.view.currentItem, 2);
     EXPECT_EQ(w.view.editor, "typed, not saved");
@@ -904,16 +880,7 @@ void takeEveryNameOfTheSecond(TestedMainWindow& w, const std::string& name) {
 }
 
 TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
-  const struct {
-    const char* how;
-    std::function<void(TestedMainWindow&)> save;
-  } cases[] = {
-      {"switching away", [](TestedMainWindow& w) { ASSERT_TRUE(w.view.userSelects(3)); }},
-      {"the save command", [](TestedMainWindow& w) { w.app.onCommand(main_form::TOOL_SAVE); }},
-      {"closing", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onClose()); }},
-      {"the session's end", [](TestedMainWindow& w) { ASSERT_TRUE(w.app.onQueryEndSession()); }},
-  };
-  for (const auto& c : cases) {
+  for (const SaveRoad& c : SAVE_ROADS) {
     SCOPED_TRACE(c.how);
     TestedMainWindow w;
     startWith(w, {WORK, LIFE});
@@ -921,7 +888,7 @@ TEST(CategoryHistory, EveryReplaceOfACategoryFileKeepsTheVersionOnDiskFirst) {
     const std::string onDisk = w.files.files.at(fileOf(WORK));
     w.view.editor = "work, edited";
 
-    c.save(w);
+    c.take(w, 3);
 
     EXPECT_EQ(notesOf(w, WORK), "work, edited");
     EXPECT_EQ(historyOf(w, WORK), (Files{{STAMPED, onDisk}}));
@@ -1178,13 +1145,18 @@ const DamagedFile DAMAGED_FILES[] = {
     {"unreadable", [](TestedMainWindow& w) { w.files.unreadable.insert(fileOf(LIFE)); }},
 };
 
+// Starts with 工作 and 生活, 生活's file damaged as `c` says; gives its bytes.
+std::string startWithLifeDamaged(TestedMainWindow& w, const DamagedFile& c) {
+  startWith(w, {WORK, LIFE});
+  c.damage(w);
+  return w.files.files.at(fileOf(LIFE));
+}
+
 TEST(CategoryTree, ADamagedCategoryFileIsToldOnceShownReadOnlyAndNeverWritten) {
   for (const DamagedFile& c : DAMAGED_FILES) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
-    startWith(w, {WORK, LIFE});
-    c.damage(w);
-    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    const std::string damaged = startWithLifeDamaged(w, c);
 
     ASSERT_TRUE(w.view.userSelects(3));
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{aboutCategory(LIFE, texts::CATEGORY_DAMAGED_AFTER)}));
@@ -1212,9 +1184,7 @@ TEST(CategoryTree, DeletingACategoryWhoseFileIsDamagedMovesTheFileIntoTheBackupF
   for (const DamagedFile& c : DAMAGED_FILES) {
     SCOPED_TRACE(c.what);
     TestedMainWindow w;
-    startWith(w, {WORK, LIFE});
-    c.damage(w);
-    const std::string damaged = w.files.files.at(fileOf(LIFE));
+    const std::string damaged = startWithLifeDamaged(w, c);
     w.files.files[BAK + "\\Damaged_20240305_070809"] = "kept earlier";
     ASSERT_TRUE(w.view.userSelects(3));
     w.dialogs.answers = {Answer::Yes};

@@ -14,6 +14,7 @@
 #include "history.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "read_category_file.h"
 #include "snapshots.h"
 #include "texts.h"
 

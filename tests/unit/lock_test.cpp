@@ -13,6 +13,7 @@
 #include "categories.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "read_category_file.h"
 #include "texts.h"
 
 namespace chengyu {

@@ -8,6 +8,7 @@
 #include "fake_dialogs.h"
 #include "main_form.h"
 #include "main_window_harness.h"
+#include "read_category_file.h"
 #include "history.h"
 #include "settings_window.h"
 #include "snapshots.h"

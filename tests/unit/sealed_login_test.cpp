@@ -193,7 +193,7 @@ TEST(SealedLogin, TheLockLetsGoOfTheKeysUnlessHeldNotesStillNeedThem) {
       Unlocked unlocked = unlockKeyRing(w.files.files.at(DATA), PASSWORD, w.machine);
       ASSERT_EQ(unlocked.status, SealedStatus::Opened);
       check.protect(std::move(unlocked.ring));
-      EXPECT_EQ(readCategoryFile(w.files, INC, WORK, check), WORK_NOTES + " typed");
+      EXPECT_EQ(loadCategoryFile(w.files, INC, WORK, check).notes, WORK_NOTES + " typed");
     }
   }
 }

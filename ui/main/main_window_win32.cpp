@@ -1,26 +1,18 @@
 #include "main_window_win32.h"
 
-#include <commdlg.h>  // FR_ search flags
-#include <richedit.h>
-
 #include <algorithm>
-#include <exception>
 #include <span>
 
 #include "gbk_win32.h"
 #include "layout.h"
 #include "main_form.h"
 #include "main_images_win32.h"
-#include "system_library_win32.h"
-#include "texts.h"
-#include "wipe.h"
 
 namespace chengyu::win32 {
 namespace {
 
 using namespace main_form;
 
-constexpr int TREE_TEXT_LIMIT = 1024;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
 constexpr UINT_PTR CLIPBOARD_TIMER = 2;
@@ -39,7 +31,8 @@ constexpr auto LATE_CONTROLS = std::span(CONTROLS).subspan<1>();
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(std::wstring className)
-    : FormWindow(FORM, {.className = std::move(className), .programIcon = true, .madeAtCreation = FIRST_CONTROLS}) {}
+    : FormWindow(FORM, {.className = std::move(className), .programIcon = true, .madeAtCreation = FIRST_CONTROLS}),
+      editor_([this] { return renewControl(lateControls_, EDITOR); }) {}
 
 MainWindowWin32::~MainWindowWin32() {
   // Destroyed here, while the handlers of this window still exist.
@@ -47,7 +40,6 @@ MainWindowWin32::~MainWindowWin32() {
   if (treeImages_) ImageList_Destroy(treeImages_);
   if (toolImages_) ImageList_Destroy(toolImages_);
   if (coverBrush_) DeleteObject(coverBrush_);
-  if (richEdit_) FreeLibrary(richEdit_);
   if (categoryMenu_) DestroyMenu(categoryMenu_);
 }
 
@@ -80,13 +72,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORSTATIC:
       return onColourStatic(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
     case WM_SETCURSOR:
-      // The tree sets no cursor of its own and asks its parent first. Not a
-      // subclass of the tree: under Wine each message through one costs
-      // about 0.1 ms, a second for every 10,000 categories listed.
-      if (reinterpret_cast<HWND>(w) == control(TREE) && LOWORD(l) == HTCLIENT) {
-        SetCursor(LoadCursorW(nullptr, IDC_HAND));
-        return TRUE;
-      }
+      if (tree_.setCursor(reinterpret_cast<HWND>(w), LOWORD(l))) return TRUE;
       return FormWindow::onMessage(message, w, l);
     case WM_WTSSESSION_CHANGE:
       if (SessionWatch::asksForLock(w)) {
@@ -134,15 +120,11 @@ void MainWindowWin32::finishBuilding() {
 // class); the editor takes what the start-up gave it meanwhile, and every
 // control its place in the window.
 void MainWindowWin32::makeLateControls() {
-  richEdit_ = loadSystemLibrary(L"Msftedit.dll");
+  editor_.loadLibrary();
   lateControls_.create(window(), LATE_CONTROLS, controls().dpi());
-  if (control(TREE)) setUpTree();
+  if (const HWND tree = control(TREE)) tree_.attach(tree);
   if (control(TOOLBAR)) setUpToolbar();
-  if (const HWND editor = control(EDITOR)) {
-    setEditorOptions();
-    reapplyEditorFormat();
-    EnableWindow(editor, editorEnabled_);
-  }
+  if (const HWND editor = control(EDITOR)) editor_.attach(editor);
   onSizeMessage();
 }
 
@@ -202,8 +184,7 @@ void MainWindowWin32::onGetMinMaxInfo(MINMAXINFO& info) {
 
 void MainWindowWin32::onDestroy() {
   wipeEditBox(control(PASSWORD_BOX));  // the frame wipes only the boxes it made
-  // The tree's items go one by one with it: not worth keeping in order.
-  treeOrder_ = TreeOrder{};
+  tree_.forgetAll();
   sessionWatch_.stop();
   PostQuitMessage(0);
 }
@@ -223,7 +204,7 @@ void MainWindowWin32::onCommand(int id, int code) {
 bool MainWindowWin32::passClipboardKey(int id) {
   if (id != KEY_COPY && id != KEY_CUT) return false;
   const HWND focus = GetFocus();
-  if (focus == control(EDITOR)) return false;
+  if (focus == editor_.handle()) return false;
   if (focus && IsChild(window(), focus)) SendMessageW(focus, id == KEY_CUT ? WM_CUT : WM_COPY, 0, 0);
   return true;
 }
@@ -232,7 +213,7 @@ LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
   // Sent for each item just before it goes, so the order follows the tree
   // also while a deletion moves the selection off the item.
   if (header.idFrom == TREE && header.code == TVN_DELETEITEMW) {
-    forgetTreeItem(reinterpret_cast<const NMTREEVIEWW&>(header).itemOld.hItem);
+    tree_.forget(reinterpret_cast<const NMTREEVIEWW&>(header).itemOld.hItem);
     return 0;
   }
   // The tree's design selection, made while the window is built, is no
@@ -241,7 +222,7 @@ LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
   switch (header.code) {
     case TVN_SELCHANGINGW: {
       const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
-      return events_->onTreeSelectionChanging(treeIndexOf(change.itemNew.hItem)) ? FALSE : TRUE;
+      return events_->onTreeSelectionChanging(tree_.indexOf(change.itemNew.hItem)) ? FALSE : TRUE;
     }
     case TVN_SELCHANGEDW:
       events_->onTreeSelectionChanged();
@@ -258,16 +239,9 @@ LRESULT MainWindowWin32::onNotify(const NMHDR& header) {
 // then the menu opens 3 pixels right of and below the mouse. Elsewhere, or
 // when the switch was refused, no menu opens.
 void MainWindowWin32::showCategoryMenu() {
-  const HWND tree = control(TREE);
   POINT mouse{};
   GetCursorPos(&mouse);
-  TVHITTESTINFO hit{};
-  hit.pt = mouse;
-  ScreenToClient(tree, &hit.pt);
-  const HTREEITEM item = TreeView_HitTest(tree, &hit);
-  if (!item || !(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return;
-  if (TreeView_GetSelection(tree) != item) TreeView_SelectItem(tree, item);
-  if (TreeView_GetSelection(tree) != item) return;
+  if (!tree_.selectItemAt(mouse)) return;
   const int offset = scale(3, controls().dpi());
   std::optional<MessagePump::Level> level;
   if (pump_) level.emplace(*pump_, ModalLevel{window(), ModalKind::Tracking});
@@ -316,29 +290,6 @@ void MainWindowWin32::onRescaled(int dpi) {
   if (!building_) rebuildImages();
 }
 
-void MainWindowWin32::setUpTree() {
-  const HWND tree = control(TREE);
-  TreeView_SetBkColor(tree, RGB(255, 255, 255));
-  TreeView_SetTextColor(tree, RGB(0, 0, 0));
-  // The design items: "分类", bold and expanded, with "默认分类" as its child.
-  const std::wstring root = toWide(texts::CATEGORY_ROOT);
-  const std::wstring child = toWide(texts::CATEGORY_DEFAULT);
-  TVINSERTSTRUCTW item{};
-  item.hInsertAfter = TVI_LAST;
-  item.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
-  item.item.state = TVIS_BOLD;
-  item.item.stateMask = TVIS_BOLD;
-  item.hParent = TVI_ROOT;
-  item.item.pszText = const_cast<wchar_t*>(root.c_str());
-  const HTREEITEM rootItem = TreeView_InsertItem(tree, &item);
-  item.hParent = rootItem;
-  item.item.pszText = const_cast<wchar_t*>(child.c_str());
-  TreeView_InsertItem(tree, &item);
-  treeOrder_.stale = true;
-  TreeView_Expand(tree, rootItem, TVE_EXPAND);
-  TreeView_SelectItem(tree, rootItem);
-}
-
 void MainWindowWin32::setUpToolbar() {
   const HWND toolbar = control(TOOLBAR);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -358,12 +309,6 @@ void MainWindowWin32::setUpToolbar() {
   SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
 }
 
-void MainWindowWin32::setEditorOptions() {
-  const HWND editor = control(EDITOR);
-  SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
-  SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-}
-
 void MainWindowWin32::rebuildImages() {
   const int dpi = controls().dpi();
   if (const HWND tree = control(TREE)) {
@@ -381,32 +326,6 @@ void MainWindowWin32::rebuildImages() {
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     if (old) ImageList_Destroy(old);
   }
-}
-
-// The editor is emptied by a fresh one put in its place: Wine's rich edit
-// takes time in the square of the lines to delete text (minutes for a
-// megabyte), while destroying it frees the text and its undo history at
-// once. The fresh editor keeps the old one's format and read-only state.
-void MainWindowWin32::renewEditor() {
-  const bool readOnly = (SendMessageW(control(EDITOR), EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0;
-  if (!renewControl(lateControls_, EDITOR)) {
-    // No fresh window to be had: emptied in place, however long it takes.
-    // Without ST_KEEPUNDO the deleted text is not kept as an undo step.
-    SETTEXTEX empty{ST_DEFAULT, 1200};
-    SendMessageW(control(EDITOR), EM_SETTEXTEX, reinterpret_cast<WPARAM>(&empty), reinterpret_cast<LPARAM>(L""));
-    SendMessageW(control(EDITOR), EM_EMPTYUNDOBUFFER, 0, 0);
-    return;
-  }
-  setEditorOptions();
-  reapplyEditorFormat();
-  setEditorReadOnly(readOnly);
-}
-
-// The last format given, to an editor made after it was given.
-void MainWindowWin32::reapplyEditorFormat() {
-  if (!editorFormat_) return;
-  const EditorFormat format = *editorFormat_;
-  setEditorFormat({format.face, format.points, format.automaticColour});
 }
 
 void MainWindowWin32::resizeControl(int id, int width, int height) {
@@ -432,7 +351,7 @@ void MainWindowWin32::setShutdownBlockReason(std::string_view reason) {
 void MainWindowWin32::clearShutdownBlockReason() { ShutdownBlockReasonDestroy(window()); }
 
 void MainWindowWin32::wipeControls() {
-  renewEditor();
+  editor_.renew();
   wipeEditBox(control(PASSWORD_BOX));
 }
 
@@ -453,135 +372,30 @@ void MainWindowWin32::placeCover(int left, int top, int width, int height) {
 
 void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(control(COVER), visible ? SW_SHOW : SW_HIDE); }
 
-std::optional<std::string> MainWindowWin32::editorText() {
-  std::u16string text = editorWideText();
-  std::optional<std::string> gbk = narrowToGbk({reinterpret_cast<const wchar_t*>(text.data()), text.size()});
-  wipe(text);
-  return gbk;
-}
+std::optional<std::string> MainWindowWin32::editorText() { return editor_.text(); }
 
-std::u16string MainWindowWin32::editorWideText() {
-  const HWND editor = control(EDITOR);
-  GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
-  const auto count = static_cast<int>(SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
-  // Read straight into the string returned: no other copy to wipe.
-  std::u16string text(static_cast<std::size_t>(count) + 1, u'\0');
-  GETTEXTEX get{};
-  get.cb = static_cast<DWORD>(text.size() * sizeof(char16_t));
-  get.flags = GT_USECRLF;
-  get.codepage = 1200;  // UTF-16
-  text.resize(static_cast<std::size_t>(
-      SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
-  return text;
-}
+std::u16string MainWindowWin32::editorWideText() { return editor_.wideText(); }
 
-namespace {
+void MainWindowWin32::setEditorText(std::string_view text) { editor_.setText(text); }
 
-// The bytes still to be streamed into the editor.
-struct StreamSource {
-  const BYTE* next;
-  std::size_t left;
-};
+void MainWindowWin32::setEditorWideText(std::u16string_view text) { editor_.setWideText(text); }
 
-DWORD CALLBACK readStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
-  auto* from = reinterpret_cast<StreamSource*>(cookie);
-  const std::size_t n = std::min(from->left, static_cast<std::size_t>(size));
-  std::copy(from->next, from->next + n, buffer);
-  from->next += n;
-  from->left -= n;
-  *got = static_cast<LONG>(n);
-  return 0;
-}
+void MainWindowWin32::setEditorEnabled(bool enabled) { editor_.setEnabled(enabled); }
 
-}  // namespace
+void MainWindowWin32::setEditorReadOnly(bool readOnly) { editor_.setReadOnly(readOnly); }
 
-// Streamed in as plain UTF-16 text, so that notes which happen to begin like
-// rich-text markup ("{\rtf") are shown as they are.
-void MainWindowWin32::setEditorText(std::string_view text) {
-  std::wstring wide = toWide(text);
-  streamIntoEditor({reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
-  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
-}
+void MainWindowWin32::setEditorFormat(const CharFormat& format) { editor_.setFormat(format); }
 
-void MainWindowWin32::setEditorWideText(std::u16string_view text) { streamIntoEditor(text); }
+void MainWindowWin32::selectInEditor(TextRange range) { editor_.select(range); }
 
-void MainWindowWin32::streamIntoEditor(std::u16string_view text) {
-  // Streaming in would delete the old text first, as slowly as above. Text
-  // deleted by the user may still be in the undo history: it goes too.
-  const HWND editor = control(EDITOR);
-  if (GetWindowTextLengthW(editor) > 0 || SendMessageW(editor, EM_CANUNDO, 0, 0)) renewEditor();
-  StreamSource source{reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(char16_t)};
-  EDITSTREAM stream{};
-  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-  stream.pfnCallback = readStreamSource;
-  SendMessageW(control(EDITOR), EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
-}
-
-void MainWindowWin32::setEditorEnabled(bool enabled) {
-  editorEnabled_ = enabled;
-  if (const HWND editor = control(EDITOR)) EnableWindow(editor, enabled);
-}
-
-void MainWindowWin32::setEditorReadOnly(bool readOnly) {
-  SendMessageW(control(EDITOR), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
-}
-
-void MainWindowWin32::setEditorFormat(const CharFormat& format) {
-  editorFormat_ = EditorFormat{std::string(format.face), format.points, format.automaticColour};
-  const HWND editor = control(EDITOR);
-  if (!editor) return;
-  CHARFORMAT2W f{};
-  f.cbSize = sizeof f;
-  f.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
-             CFM_PROTECTED | CFM_CHARSET;
-  f.bCharSet = GB2312_CHARSET;  // so Chinese is drawn in this face, not one the editor picks
-  f.dwEffects = format.automaticColour ? CFE_AUTOCOLOR : 0;
-  f.crTextColor = RGB(0, 0, 0);
-  f.yHeight = format.points * 20;
-  lstrcpynW(f.szFaceName, toWide(format.face).c_str(), LF_FACESIZE);
-  SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
-  CHARRANGE all{0, -1};
-  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
-  SendMessageW(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&f));
-  CHARRANGE caret{0, 0};
-  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-}
-
-void MainWindowWin32::selectInEditor(TextRange range) {
-  const HWND editor = control(EDITOR);
-  CHARRANGE selection{range.start, range.end};
-  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  SendMessageW(editor, EM_SCROLLCARET, 0, 0);
-}
-
-// EM_REPLACESEL with TRUE keeps the replaced text as one undo step. The
-// editor takes line breaks as CR; a CR LF pair would count as two.
-void MainWindowWin32::replaceEditorSelection(std::string_view text) {
-  std::wstring wide = toWide(text);
-  std::wstring lines;
-  lines.reserve(wide.size());
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n') continue;
-    lines += wide[i] == L'\n' ? L'\r' : wide[i];
-  }
-  SendMessageW(control(EDITOR), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(lines.c_str()));
-  SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
-  SecureZeroMemory(lines.data(), lines.size() * sizeof(wchar_t));
-}
+void MainWindowWin32::replaceEditorSelection(std::string_view text) { editor_.replaceSelection(text); }
 
 std::optional<TextRange> MainWindowWin32::findSearchText(int from) {
   const HWND box = control(SEARCH_BOX);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
   if (text.empty()) return std::nullopt;
-  FINDTEXTEXW find{};
-  find.chrg = {from, -1};
-  find.lpstrText = text.c_str();
-  const auto found = SendMessageW(control(EDITOR), EM_FINDTEXTEXW,
-                                  FR_DOWN | FR_MATCHCASE | FR_MATCHDIAC | FR_MATCHKASHIDA | FR_MATCHALEFHAMZA,
-                                  reinterpret_cast<LPARAM>(&find));
-  if (found < 0) return std::nullopt;
-  return TextRange{find.chrgText.cpMin, find.chrgText.cpMax};
+  return editor_.find(text, from);
 }
 
 // Before the editor is made, the fit after making it sizes it.
@@ -589,7 +403,7 @@ void MainWindowWin32::setEditorSize(int width, int height) {
   if (control(EDITOR)) resizeControl(EDITOR, width, height);
 }
 
-void MainWindowWin32::focusEditor() { SetFocus(control(EDITOR)); }
+void MainWindowWin32::focusEditor() { SetFocus(editor_.handle()); }
 
 void MainWindowWin32::focusSearchBox() {
   SetFocus(control(SEARCH_BOX));
@@ -598,168 +412,26 @@ void MainWindowWin32::focusSearchBox() {
 
 std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(control(PASSWORD_BOX)); }
 
-int MainWindowWin32::treeItemCount() { return static_cast<int>(TreeView_GetCount(control(TREE))); }
+int MainWindowWin32::treeItemCount() { return tree_.count(); }
 
-// The item after `item` in a depth-first walk of the whole tree.
-static HTREEITEM nextInWalk(HWND tree, HTREEITEM item) {
-  if (const HTREEITEM child = TreeView_GetChild(tree, item)) return child;
-  for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) {
-    if (const HTREEITEM sibling = TreeView_GetNextSibling(tree, at)) return sibling;
-  }
-  return nullptr;
-}
+std::string MainWindowWin32::treeItemText(int index) { return tree_.itemText(index); }
 
-const MainWindowWin32::TreeOrder& MainWindowWin32::treeOrder() {
-  const HWND tree = control(TREE);
-  if (!treeOrder_.stale && treeOrder_.items.size() == TreeView_GetCount(tree)) return treeOrder_;
-  treeOrder_ = TreeOrder{};
-  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = nextInWalk(tree, item)) {
-    treeOrder_.places.emplace(item, static_cast<int>(treeOrder_.items.size()));
-    treeOrder_.items.push_back(item);
-  }
-  treeOrder_.stale = false;
-  return treeOrder_;
-}
+int MainWindowWin32::treeCurrentItem() { return tree_.current(); }
 
-// `count` siblings just inserted one after another, from `first` to `last`.
-// They end the walk when `last` does: nothing comes after it or after any
-// item above it (new items have no children).
-void MainWindowWin32::noteTreeItemsAdded(HTREEITEM first, HTREEITEM last, std::size_t count) {
-  if (treeOrder_.stale || !first) return;
-  const HWND tree = control(TREE);
-  for (HTREEITEM at = last; at; at = TreeView_GetParent(tree, at)) {
-    if (TreeView_GetNextSibling(tree, at)) {
-      treeOrder_.stale = true;
-      return;
-    }
-  }
-  HTREEITEM item = first;
-  for (std::size_t i = 0; i < count && item; ++i, item = TreeView_GetNextSibling(tree, item)) {
-    treeOrder_.places.emplace(item, static_cast<int>(treeOrder_.items.size()));
-    treeOrder_.items.push_back(item);
-  }
-}
+void MainWindowWin32::addTreeItem(int parent, std::string_view text) { tree_.add(parent, text); }
 
-// The items after it move up one place.
-void MainWindowWin32::forgetTreeItem(HTREEITEM item) {
-  if (treeOrder_.stale) return;
-  const auto found = treeOrder_.places.find(item);
-  if (found == treeOrder_.places.end()) return;
-  const auto place = static_cast<std::size_t>(found->second);
-  treeOrder_.places.erase(found);
-  treeOrder_.items.erase(treeOrder_.items.begin() + static_cast<std::ptrdiff_t>(place));
-  for (std::size_t i = place; i < treeOrder_.items.size(); ++i) {
-    treeOrder_.places[treeOrder_.items[i]] = static_cast<int>(i);
-  }
-}
+void MainWindowWin32::addTreeItems(int parent, const std::vector<std::string>& texts) { tree_.addAll(parent, texts); }
 
-HTREEITEM MainWindowWin32::treeItemAt(int index) {
-  const TreeOrder& order = treeOrder();
-  if (index < 0 || static_cast<std::size_t>(index) >= order.items.size()) return nullptr;
-  return order.items[static_cast<std::size_t>(index)];
-}
+void MainWindowWin32::setTreeItemText(int index, std::string_view text) { tree_.setItemText(index, text); }
 
-int MainWindowWin32::treeIndexOf(HTREEITEM target) {
-  const TreeOrder& order = treeOrder();
-  const auto found = order.places.find(target);
-  return found == order.places.end() ? -1 : found->second;
-}
-
-std::string MainWindowWin32::treeItemText(int index) {
-  const HTREEITEM item = treeItemAt(index);
-  if (!item) return {};
-  wchar_t buffer[TREE_TEXT_LIMIT] = {};
-  TVITEMW data{};
-  data.mask = TVIF_TEXT;
-  data.hItem = item;
-  data.pszText = buffer;
-  data.cchTextMax = TREE_TEXT_LIMIT;
-  TreeView_GetItem(control(TREE), &data);
-  return narrowToGbk(buffer).value_or(std::string());
-}
-
-int MainWindowWin32::treeCurrentItem() { return treeIndexOf(TreeView_GetSelection(control(TREE))); }
-
-// Inserts one item under `parent` after `after`; nullptr when it failed.
-static HTREEITEM insertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM after, std::string_view text) {
-  const std::wstring wide = toWide(text);
-  TVINSERTSTRUCTW insert{};
-  insert.hParent = parent ? parent : TVI_ROOT;
-  insert.hInsertAfter = after;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  insert.item.pszText = const_cast<wchar_t*>(wide.c_str());
-  return TreeView_InsertItem(tree, &insert);
-}
-
-void MainWindowWin32::addTreeItem(int parent, std::string_view text) {
-  const HTREEITEM item = insertTreeItem(control(TREE), treeItemAt(parent), TVI_LAST, text);
-  noteTreeItemsAdded(item, item, 1);
-}
-
-void MainWindowWin32::addTreeItems(int parent, const std::vector<std::string>& texts) {
-  const HWND tree = control(TREE);
-  const HTREEITEM parentItem = treeItemAt(parent);
-  // Drawn once at the end, not once per item. A hidden tree is left alone:
-  // turning drawing back on would show it.
-  const bool shown = (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (shown) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
-  // Each item goes straight after the one before it, which is the last.
-  HTREEITEM after = TVI_LAST;
-  HTREEITEM first = nullptr;
-  std::size_t added = 0;
-  for (const std::string& text : texts) {
-    if (const HTREEITEM item = insertTreeItem(tree, parentItem, after, text)) {
-      after = item;
-      if (!first) first = item;
-      ++added;
-    }
-  }
-  noteTreeItemsAdded(first, after, added);
-  if (shown) {
-    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(tree, nullptr, TRUE);
-  }
-}
-
-void MainWindowWin32::setTreeItemText(int index, std::string_view text) {
-  const HTREEITEM item = treeItemAt(index);
-  if (!item) return;
-  const std::wstring wide = toWide(text);
-  TVITEMW data{};
-  data.mask = TVIF_TEXT;
-  data.hItem = item;
-  data.pszText = const_cast<wchar_t*>(wide.c_str());
-  TreeView_SetItem(control(TREE), &data);
-}
-
-void MainWindowWin32::deleteTreeItem(int index) {
-  if (const HTREEITEM item = treeItemAt(index)) TreeView_DeleteItem(control(TREE), item);
-}
+void MainWindowWin32::deleteTreeItem(int index) { tree_.remove(index); }
 
 // Before the tree is made, the fit after making it sizes it.
 void MainWindowWin32::setTreeHeight(int height) {
   if (const ControlSpec* tree = lateControls_.specOf(TREE)) resizeControl(TREE, tree->width, height);
 }
 
-// Taken as UTF-16 straight from the editor, with CR LF line breaks as other
-// programs expect them on the clipboard.
-std::u16string MainWindowWin32::editorSelection() {
-  const HWND editor = control(EDITOR);
-  CHARRANGE range{};
-  SendMessageW(editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-  if (range.cpMax <= range.cpMin) return {};
-  // Every character may be a line break that grows to two.
-  std::wstring text(static_cast<std::size_t>(range.cpMax - range.cpMin) * 2 + 1, L'\0');
-  GETTEXTEX get{};
-  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  get.flags = GT_SELECTION | GT_USECRLF;
-  get.codepage = 1200;  // UTF-16
-  const auto length = static_cast<std::size_t>(
-      SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data())));
-  std::u16string selected(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(length, text.size())));
-  wipe(text);
-  return selected;
-}
+std::u16string MainWindowWin32::editorSelection() { return editor_.selectedText(); }
 
 void MainWindowWin32::setStatusText(std::string_view text) {
   SendMessageW(control(STATUS_BAR), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toWide(text).c_str()));

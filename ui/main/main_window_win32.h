@@ -1,5 +1,7 @@
 // The main window on Win32: its own messages on the shared window frame,
-// and MainView over the real controls. Win32 code only.
+// routed to the handlers, the layout of its controls, and MainView over
+// them. The editor, the tree and the session watch each do their one job in
+// a class of their own, which the window holds. Win32 code only.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +9,12 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "form_window_win32.h"
+#include "category_tree_control_win32.h"
 #include "main_view.h"
+#include "rich_editor_control_win32.h"
 #include "session_watch_win32.h"
 
 namespace chengyu::win32 {
@@ -96,56 +99,25 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
   void onRequest(UINT message, WPARAM w, bool fromMainLoop);
-  void streamIntoEditor(std::u16string_view text);
   void makeLateControls();
 
-  void setUpTree();
   void setUpToolbar();
-  void setEditorOptions();
-  void renewEditor();
-  void reapplyEditorFormat();
   void rebuildImages();
   void resizeControl(int id, int width, int height);
   // The form's controls; those finishBuilding makes are null before it.
   HWND control(int id) const;
 
-  HTREEITEM treeItemAt(int index);
-  int treeIndexOf(HTREEITEM item);
-  // The tree's items in the order of a depth-first walk, and each item's
-  // place in that order, which is its index for the handlers. A walk per
-  // call would cost each call the whole tree: the order is walked once and
-  // then kept as items come and go, walked afresh only when an item comes
-  // elsewhere than at the end or the number of items does not match.
-  struct TreeOrder {
-    std::vector<HTREEITEM> items;
-    std::unordered_map<HTREEITEM, int> places;
-    bool stale = true;
-  };
-  const TreeOrder& treeOrder();
-  void noteTreeItemsAdded(HTREEITEM first, HTREEITEM last, std::size_t count);
-  void forgetTreeItem(HTREEITEM item);
-
-  // The editor's last character format, for an editor made after it was
-  // given (at the first login, or fresh in place of an emptied one).
-  struct EditorFormat {
-    std::string face;
-    int points = 0;
-    bool automaticColour = false;
-  };
-
   MainEvents* events_ = nullptr;
-  std::optional<EditorFormat> editorFormat_;
   HIMAGELIST treeImages_ = nullptr;
   HIMAGELIST toolImages_ = nullptr;
   HBRUSH coverBrush_ = nullptr;
-  HMODULE richEdit_ = nullptr;
   HMENU categoryMenu_ = nullptr;  // "Menutype", popped up over the tree
   MessagePump* pump_ = nullptr;
   std::optional<MessagePump::Level> moving_;  // while the user moves or sizes the window
   bool building_ = true;                      // until finishBuilding: no events for the handlers yet
   FormControls lateControls_;                 // the controls under the cover, made by finishBuilding
-  bool editorEnabled_ = true;                 // whether the editor takes input, also before it is made
-  TreeOrder treeOrder_;
+  RichEditorControl editor_;                  // 超级编辑框1
+  CategoryTreeControl tree_;                  // 树型框1
   SessionWatch sessionWatch_;
 };
 

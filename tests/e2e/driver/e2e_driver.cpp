@@ -942,6 +942,17 @@ void printClientSize(Args args) {
   print(std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom));
 }
 
+// Where the client area begins inside the window's frame, as a screenshot of
+// the window shows it: the caption and the left border lie before it.
+void printClientOrigin(Args args) {
+  const HWND top = userWindow(args);
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  POINT origin{};
+  ClientToScreen(top, &origin);
+  print(std::to_wstring(origin.x - frame.left) + L" " + std::to_wstring(origin.y - frame.top));
+}
+
 // As the user drags the frame to that outer size: the window may keep a
 // larger one. Sent, so the size is taken when the command ends.
 void resizeWindow(Args args) {
@@ -1475,6 +1486,7 @@ constexpr Command COMMANDS[] = {
     {L"place", 1, 2, printPlace, L"WINDOW [ID]",
      L"print its screen place, or the control's in the client area: LEFT TOP WIDTH HEIGHT"},
     {L"client-size", 1, 1, printClientSize, L"WINDOW", L"print its client area's WIDTH HEIGHT"},
+    {L"client-origin", 1, 1, printClientOrigin, L"WINDOW", L"print X Y of its client area's corner inside its frame"},
     {L"resize", 3, 3, resizeWindow, L"WINDOW WIDTH HEIGHT", L"give it that outer size (SetWindowPos)"},
     {L"style", 2, 2, printStyle, L"WINDOW ID", L"print the control's window style in hex"},
     {L"menu-pick", 1, 1, menuPick, L"INDEX", L"choose item INDEX (from 0) of the open pop-up menu (3: closed)"},

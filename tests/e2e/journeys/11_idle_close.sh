@@ -14,16 +14,18 @@ MENU=class:#32768 DELETE=2
 NOTEPAD="Untitled - Notepad"
 
 # Another program takes the foreground: Wine's notepad, focused through X.
-# AWAY_MS: when the focus had left, in milliseconds.
+# AWAY_MS: in milliseconds, the moment notepad was started. Wine may give its
+# window the focus as soon as it shows, so the focus left at AWAY_MS or later,
+# never before.
 foreground_elsewhere() {
+  AWAY_MS=$(date +%s%3N)
   (cd "$WORK" && exec "$WINE" notepad </dev/null >"$WORK/notepad.log" 2>&1) &
   BACKGROUND[notepad]=$!  # ended with the journey, whatever happens
   drv wait-window "$NOTEPAD" >/dev/null
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$NOTEPAD\$" | head -n1)"
-  AWAY_MS=$(date +%s%3N)
 }
 
-# until_away SECONDS: sleeps until that long after the focus left.
+# until_away SECONDS: sleeps until that long after AWAY_MS.
 until_away() {
   local left=$((AWAY_MS + $1 * 1000 - $(date +%s%3N)))
   ((left > 0)) || fail "already $1 s after the focus left"

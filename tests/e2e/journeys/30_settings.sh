@@ -46,12 +46,15 @@ SS_CENTERIMAGE=$((0x200))
 
 # expect_label_in_middle LABEL TEXT: the label keeps its place and size (in
 # the group box 分组框2 at 8, 136) and has its text in the middle of its
-# height, to a pixel, in the screenshot $SHOT.
+# height, to a pixel, in the screenshot $SHOT of the window, frame and all
+# (its client area begins at $CLIENT_ORIGIN).
 expect_label_in_middle() {
-  local label=$1 place=$2 left top width height text_box text_height text_top
+  local label=$1 place=$2 left top width height text_box text_height text_top client_left client_top
   expect_eq "$label's place and size" "$place" "$(drv place "$SETTINGS" "$label")"
   (($(drv style "$SETTINGS" "$label") & SS_CENTERIMAGE)) || fail "$label is not centred vertically"
   read -r left top width height <<<"$place"
+  read -r client_left client_top <<<"$CLIENT_ORIGIN"
+  left=$((left + client_left)) top=$((top + client_top))
   # What differs from the window's background inside the label: its text.
   text_box=$(convert "$SHOT" -crop "${width}x${height}+${left}+${top}" +repage -fuzz 20% -trim \
     -format '%h %Y' info:)
@@ -62,12 +65,19 @@ expect_label_in_middle() {
     fail "$label's text lies at $text_top to $((text_top + text_height)) of its $height px"
 }
 
+# close_notice: OK closes the notice, unless it closed by itself first (after
+# about five seconds, which a journey slowed by others running beside it may
+# take to get there).
+close_notice() {
+  drv answer 提示 OK 2>"$WORK/answer.err" || drv absent 提示 0 || { cat "$WORK/answer.err" >&2; return 1; }
+  drv wait-gone 提示 >/dev/null
+}
+
 # save_says TEXT: 保存(&S) brings this notice, which is then closed with OK.
 save_says() {
   drv click "$SETTINGS" "$SAVE"
   expect_eq "the notice" "$1" "$(drv message-box 提示)"
-  drv answer 提示 OK
-  drv wait-gone 提示 >/dev/null
+  close_notice
 }
 
 step "first start: the window opens empty"
@@ -79,6 +89,7 @@ drv set-text "$MAIN" 超级编辑框1 '第一行\r\nQQ: 12345'
 open_settings
 expect_eq "the title box" "" "$(drv get-text "$SETTINGS" "$TITLE")"
 SHOT=$(screenshot settings "$SETTINGS")
+CLIENT_ORIGIN=$(drv client-origin "$SETTINGS")
 expect_label_in_middle 透明标签1 "24 160 56 32"
 expect_label_in_middle 透明标签2 "24 202 56 32"
 expect_label_in_middle 透明标签3 "24 245 56 32"
@@ -90,8 +101,7 @@ screenshot settings-typed "$SETTINGS"
 drv click "$SETTINGS" "$SAVE"
 expect_eq "the notice" 两次密码输入不一致 "$(drv message-box 提示)"
 screenshot timed-notice 提示
-drv answer 提示 OK
-drv wait-gone 提示 >/dev/null
+close_notice
 passwords wrong "" ""
 save_says 密码不能为空
 passwords wrong abcdef abcdef
