@@ -22,6 +22,14 @@ namespace chengyu {
 // when there is none). Writes nothing.
 void openNotebookAtStart(AppState& state, FileSystem& files, Clock& clock);
 
+// Whether the program may write into a notebook found as `access`: never
+// into one bound to another computer, one whose machine service cannot be
+// reached, or one of a newer version.
+constexpr bool notebookMayBeWritten(NotebookAccess access) {
+  return access != NotebookAccess::OtherComputer && access != NotebookAccess::MachineUnavailable &&
+         access != NotebookAccess::UnknownVersion;
+}
+
 // The newest bak\Save_ copy of dat.dll (its path) that holds the key of a
 // sealed file in inc; with no key known there, the newest sealed copy.
 // Empty when there is none.

@@ -91,6 +91,9 @@ TEST(SealedLogin, ABoundNotebookOpensWithItsPasswordOnItsOwnComputerOnly) {
     SCOPED_TRACE(int(flags));
     TestedMainWindow elsewhere;
     plantSealedNotebook(elsewhere, flags, "other-computer");
+    // A crash's leftover stays too: bound alone, the refusal is known at start.
+    // (With a password as well it is known only at the first Enter.)
+    if (flags == PROTECT_MACHINE) elsewhere.files.files[DATA + ".~tmp"] = "a write cut short";
     const auto files = elsewhere.files.files;
     elsewhere.app.onCreate();
     elsewhere.login.typed = {PASSWORD};

@@ -26,11 +26,13 @@ bool startUp(MainContext& ctx, FolderLock& folderLock, std::string_view runDir) 
   ensureDirectory(ctx.files, state.backupDir);
   ensureDirectory(ctx.files, run + "\\inc");
   if (folderLock.take(run + "\\inc\\ChengyuNotebook.lock") == FolderLockResult::OwnedElsewhere) return false;
-  removeLeftoverTemporaryFiles(state, ctx.files);
   state.seal.setDesKey("q:\\");
   state.password = currentHourText(ctx.clock);
   coverWindow(ctx.view, {main_form::COVER_LEFT, main_form::COVER_TOP, main_form::COVER_WIDTH, main_form::COVER_HEIGHT});
   openNotebookAtStart(state, ctx.files, ctx.clock);
+  // A notebook this program may not open (bound to another computer, or of a
+  // newer version) keeps every file as it is, a crash's leftovers included.
+  if (notebookMayBeWritten(state.access)) removeLeftoverTemporaryFiles(state, ctx.files);
   return true;
 }
 
