@@ -350,6 +350,12 @@ Unlocked unlockKeyRing(std::string_view bytes, std::string_view password, Machin
       order.push_back(i);
     }
   }
+  // No key is ever wrapped under an empty password (a new one needs at least
+  // ten bytes), and the derivation refuses one: it is simply wrong.
+  if ((header.flags & PROTECT_PASSWORD) && password.empty()) {
+    result.status = SealedStatus::WrongPassword;
+    return result;
+  }
   SecretKey passwordKey;
   if ((header.flags & PROTECT_PASSWORD) && !deriveKey(password, header.salt, header.cost, passwordKey)) {
     result.status = SealedStatus::Unavailable;

@@ -54,14 +54,14 @@ TEST(SealedLogin, TheTypedPasswordMustUnwrapTheKeyThenTheNotesOpenAndSaveSealed)
   w.app.onCreate();
   EXPECT_EQ(w.state.access, NotebookAccess::Password);
   EXPECT_TRUE(w.state.password.empty());  // no start-hour password either
-  w.login.typed = {std::string("7"), std::string("wrong password"), PASSWORD};
+  w.login.typed = {std::string(), std::string("7"), std::string("wrong password"), PASSWORD};
 
   ASSERT_TRUE(w.app.onFirstActivate());
 
-  EXPECT_TRUE(w.dialogs.boxes.empty());  // wrong ones refused silently, as always
-  ASSERT_EQ(w.login.attempts.size(), 3u);
-  EXPECT_EQ(w.login.attempts[1].busy, (std::vector<bool>{true, false}));
-  EXPECT_EQ(w.login.attempts[2].closeLaterCalls, 1);
+  EXPECT_TRUE(w.dialogs.boxes.empty());  // wrong ones (an empty one too) refused silently, as always
+  ASSERT_EQ(w.login.attempts.size(), 4u);
+  EXPECT_EQ(w.login.attempts[2].busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(w.login.attempts[3].closeLaterCalls, 1);
   EXPECT_EQ(w.view.editor, DEFAULT_NOTES);
   EXPECT_EQ(w.state.password, PASSWORD);
   ASSERT_TRUE(w.view.userSelects(2));
