@@ -29,7 +29,7 @@ std::array<unsigned char, N> arrayOf(std::string_view hex) {
   return array;
 }
 
-// The GCM specification's test case 16 (AES-256, 96-bit IV, associated data).
+// Test case 16 of the published GCM test vectors (AES-256, 96-bit IV, associated data).
 constexpr std::string_view GCM_KEY = "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308";
 constexpr std::string_view GCM_NONCE = "cafebabefacedbaddecaf888";
 constexpr std::string_view GCM_AAD = "feedfacedeadbeeffeedfacedeadbeefabaddad2";
