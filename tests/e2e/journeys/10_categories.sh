@@ -85,7 +85,9 @@ expect_selected 3
 expect_eq "工作.dll" '工作笔记 v2' "$(notes_of 工作)"
 read -r left top _ < <(drv place $MENU)
 expect_eq "the menu's corner" "$((x + 3)) $((y + 3))" "$left $top"
-drv key $MENU window ESCAPE
+# Without a window manager Wine may have closed the menu already: then there
+# is nothing to send Escape to, and it must be gone all the same.
+drv key $MENU window ESCAPE || drv wait-gone $MENU >/dev/null
 drv wait-gone $MENU >/dev/null
 
 step "a right-click below the items opens no menu"
