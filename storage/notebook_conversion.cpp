@@ -61,20 +61,18 @@ bool conversionPending(const KeyRing& ring) {
   return !ring.empty() && (ring.current().id == DES_FORM_KEY_ID || ring.ids().size() > 1);
 }
 
-NotebookConversion::NotebookConversion(FileSystem& files, MachineBinding& machine, RandomSource& random,
-                                       std::string incFolder, std::string backupDir, std::string desKey,
-                                       KeyRing& ring)
+NotebookConversion::NotebookConversion(FileSystem& files, NotebookSeal& seal, std::string incFolder,
+                                       std::string backupDir)
     : files_(files),
-      machine_(machine),
-      random_(random),
+      seal_(seal),
+      ring_(seal.ring()),
       incFolder_(std::move(incFolder)),
-      backupDir_(std::move(backupDir)),
-      desKey_(std::move(desKey)),
-      ring_(ring) {}
+      backupDir_(std::move(backupDir)) {}
 
 NotebookConversion::Started NotebookConversion::start(std::uint8_t targetFlags, std::string_view password,
                                                       std::string_view record, const KdfCost& cost) {
   if (ring_.empty() && targetFlags == 0) return Started::NothingToDo;
+  if (!seal_.random() || !seal_.machine()) return Started::KeyFailed;
 
   // The keys the files may still be sealed with, carried into the new ring
   // under the new protection.
@@ -93,14 +91,14 @@ NotebookConversion::Started NotebookConversion::start(std::uint8_t targetFlags, 
   if (targetFlags == 0 && !currentGiven) {
     // Writes until the end go under a key that says where the files go.
     current.id = DES_FORM_KEY_ID;
-    if (!random_.fill(current.key.bytes)) return Started::NoRandomBytes;
+    if (!seal_.random()->fill(current.key.bytes)) return Started::NoRandomBytes;
     currentGiven = true;
   }
   if (targetFlags != 0 && ring_.empty()) {
     // The DES files still to be sealed: a key of the reserved id says so.
     DataKey desForm;
     desForm.id = DES_FORM_KEY_ID;
-    if (!random_.fill(desForm.key.bytes)) return Started::NoRandomBytes;
+    if (!seal_.random()->fill(desForm.key.bytes)) return Started::NoRandomBytes;
     carried.push_back(desForm);
   }
   if (carried.size() + 1 > MOST_KEYS) return Started::TooManyKeys;
@@ -108,17 +106,17 @@ NotebookConversion::Started NotebookConversion::start(std::uint8_t targetFlags, 
   // Turning off keeps the protection in force until the last file is done.
   const std::uint8_t ringFlags = targetFlags != 0 ? targetFlags : ring_.flags();
   KeyRing made;
-  switch (makeKeyRing(ringFlags, password, carried, machine_, random_, made, cost,
+  switch (makeKeyRing(ringFlags, password, carried, *seal_.machine(), *seal_.random(), made, cost,
                       targetFlags == 0 ? &current : nullptr)) {
     case RingMade::Made: break;
     case RingMade::NoRandomBytes: return Started::NoRandomBytes;
     case RingMade::Failed: return Started::KeyFailed;
   }
-  const std::string sealed = sealFile(SealedKind::Record, record, made, random_);
+  const std::string sealed = sealFile(SealedKind::Record, record, made, *seal_.random());
   if (sealed.empty()) return Started::NoRandomBytes;
   if (!writeWholeFile(files_, pathIn(incFolder_, DATA_FILE), sealed)) return Started::NotWritten;
 
-  ring_ = std::move(made);
+  seal_.protect(std::move(made));
   targetFlags_ = targetFlags;
   firstPass_ = true;
   beginPass();
@@ -126,7 +124,7 @@ NotebookConversion::Started NotebookConversion::start(std::uint8_t targetFlags, 
 }
 
 bool NotebookConversion::resume() {
-  if (!conversionPending(ring_)) return false;
+  if (!conversionPending(ring_) || !seal_.random()) return false;
   targetFlags_ = ring_.current().id == DES_FORM_KEY_ID ? 0 : ring_.flags();
   firstPass_ = true;
   beginPass();
@@ -224,7 +222,9 @@ void NotebookConversion::keep(const KeyId& id) {
 void NotebookConversion::keepEveryKey() { keepEvery_ = true; }
 
 void NotebookConversion::convertFile(const NotebookFile& file) {
-  const ReadResult read = readWholeFile(files_, file.path);
+  // One try: a file another program holds is named at the end rather than
+  // waited for, so that no step keeps the window from answering.
+  const ReadResult read = files_.readFile(file.path);
   if (read.status == FileStatus::NotFound) return;  // gone since it was listed: nothing to convert
   if (read.status != FileStatus::Ok) {
     // Held or unreadable: whatever key it names stays.
@@ -262,7 +262,7 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
   } else if (file.kind == SealedKind::DamagedCopy || read.bytes.empty()) {
     plain = read.bytes;
   } else {
-    plain = unseal(read.bytes, desKey_);
+    plain = unseal(read.bytes, seal_.desKey());
     if (plain.empty()) {
       unconverted_.insert(file.path);  // a damaged DES file: the DES key is no secret to keep
       return;
@@ -275,9 +275,9 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
     ~WipeWritten() { wipe(text); }
   } wipeWritten{written};
   if (toSealed) {
-    written = sealFile(file.kind, plain, ring_, random_);
+    written = sealFile(file.kind, plain, ring_, *seal_.random());
   } else {
-    written = file.kind == SealedKind::DamagedCopy ? plain : seal(plain, desKey_);
+    written = file.kind == SealedKind::DamagedCopy ? plain : chengyu::seal(plain, seal_.desKey());
   }
   const bool sealFailed = toSealed && written.empty();
   if (sealFailed || !writeWholeFile(files_, file.path, written)) {
@@ -296,7 +296,8 @@ bool NotebookConversion::rewriteRecord(bool asDes) {
   // Read again rather than kept: saves between the steps may have changed it.
   const OpenedFile opened = openSealedFile(read.bytes, SealedKind::Record, ring_);
   if (opened.status != SealedStatus::Opened) return false;
-  std::string written = asDes ? seal(opened.plain, desKey_) : sealFile(SealedKind::Record, opened.plain, ring_, random_);
+  std::string written = asDes ? chengyu::seal(opened.plain, seal_.desKey())
+                              : sealFile(SealedKind::Record, opened.plain, ring_, *seal_.random());
   const bool ok = !written.empty() && writeWholeFile(files_, dataPath, written);
   wipe(written);
   return ok;
@@ -306,7 +307,7 @@ void NotebookConversion::end() {
   if (targetFlags_ == 0 && !keepEvery_ && kept_.empty()) {
     // Every file is a DES file: dat.dll becomes one last, and no key is left.
     if (rewriteRecord(true)) {
-      ring_.clear();
+      seal_.unprotect();
       complete_ = unconverted_.empty();
     }
     return;

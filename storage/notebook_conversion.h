@@ -28,13 +28,10 @@
 #include <vector>
 
 #include "file_system.h"
-#include "machine_binding.h"
-#include "random_source.h"
+#include "notebook_seal.h"
 #include "sealed_file.h"
 
 namespace chengyu {
-
-inline constexpr KeyId DES_FORM_KEY_ID{};
 
 // True when the ring read from dat.dll shows a conversion that has not
 // ended: a key besides the current one, or the way back to DES files.
@@ -48,12 +45,11 @@ struct NotebookFile {
 
 class NotebookConversion {
  public:
-  // `ring` is the notebook's key ring, empty while its files are DES files
-  // (sealed under `desKey`). The conversion replaces and trims it in place,
-  // so that every save made between its steps uses the key in force; it must
-  // outlive the conversion.
-  NotebookConversion(FileSystem& files, MachineBinding& machine, RandomSource& random, std::string incFolder,
-                     std::string backupDir, std::string desKey, KeyRing& ring);
+  // `seal` is the notebook's seal, its ring empty while its files are DES
+  // files, with its ports attached. The conversion sets its protection and
+  // replaces and trims its ring in place, so that every save made between
+  // the steps uses the key in force; it must outlive the conversion.
+  NotebookConversion(FileSystem& files, NotebookSeal& seal, std::string incFolder, std::string backupDir);
 
   enum class Started {
     Started,        // dat.dll holds the new protection: run the steps
@@ -110,10 +106,9 @@ class NotebookConversion {
   void keepEveryKey();
 
   FileSystem& files_;
-  MachineBinding& machine_;
-  RandomSource& random_;
-  std::string incFolder_, backupDir_, desKey_;
-  KeyRing& ring_;
+  NotebookSeal& seal_;
+  KeyRing& ring_;  // the seal's
+  std::string incFolder_, backupDir_;
 
   std::uint8_t targetFlags_ = 0;
   Phase phase_ = Phase::Finished;

@@ -22,6 +22,11 @@
 
 namespace chengyu {
 
+// The key id of all zeros names no key of its own: it stands for "the DES
+// form" while the protection changes (see notebook_conversion.h). As the
+// key new writes use, it says the notebook is on its way back to DES files.
+inline constexpr KeyId DES_FORM_KEY_ID{};
+
 // What a seal gives: bytes to write, or nothing may be written. Wiped when
 // it goes, since DES-sealed bytes are as good as the text.
 struct SealedBytes {
@@ -79,6 +84,11 @@ class NotebookSeal {
 
   // `plain` sealed as a file of `kind` by the protection in force. Not ok
   // while protected without keys or a nonce: nothing may be written then.
+  // On the way back to DES files, notes are written as DES files at once:
+  // the conversion may have looked at their file already, and the key they
+  // would be sealed with goes when it ends; a damaged file's bytes are kept
+  // as they are. dat.dll stays sealed until the conversion writes it as a
+  // DES file last.
   SealedBytes seal(SealedKind kind, std::string_view plain) const;
 
   // The plain bytes of a file of `kind` (Record or CategoryNotes). A DES

@@ -66,7 +66,10 @@ class NotebookConversionTest : public ::testing::Test {
   FakeMachineBinding machine;
   FakeRandomSource random;
   MemoryFileSystem disk;
-  KeyRing ring;  // the notebook's, as the program holds it after the login
+  NotebookSeal notebook{DES_KEY};
+  KeyRing& ring = notebook.ring();  // the notebook's, as the program holds it after the login
+
+  void SetUp() override { notebook.attach(random, machine); }
 
   // A notebook of every kind of file, in the form `flags` gives it.
   void makeNotebook(std::uint8_t flags) {
@@ -85,13 +88,13 @@ class NotebookConversionTest : public ::testing::Test {
     for (const auto& [path, file] : FILES) disk.files[path] = sealFile(file.kind, file.plain, ring, random);
   }
 
-  NotebookConversion conversion() { return {disk, machine, random, INC, BAK, DES_KEY, ring}; }
+  NotebookConversion conversion() { return {disk, notebook, INC, BAK}; }
 
   // Logs in as the program does: the ring from dat.dll and the password, or
   // none over DES files. Checks that the record reads as `record`.
   void logIn(std::string_view password, const std::string& record) {
     const std::string& bytes = disk.files.at(DATA);
-    ring.clear();
+    notebook.unprotect();
     if (!isSealed(bytes)) {
       EXPECT_EQ(unseal(bytes, DES_KEY), record);
       return;
@@ -99,7 +102,7 @@ class NotebookConversionTest : public ::testing::Test {
     Unlocked unlocked = unlockKeyRing(bytes, password, machine);
     ASSERT_EQ(unlocked.status, SealedStatus::Opened);
     EXPECT_EQ(unlocked.record, record);
-    ring = std::move(unlocked.ring);
+    notebook.protect(std::move(unlocked.ring));
   }
 
   // Every note of every file reads with the ring (or the DES key).
@@ -278,6 +281,39 @@ TEST_F(NotebookConversionTest, FilesWrittenInTheOldFormBetweenStepsAreConvertedB
   for (const std::string& path : {copy, INC + "\\big.dll"}) {
     EXPECT_EQ(openSealedFile(disk.files.at(path), SealedKind::CategoryNotes, ring).plain, std::string(5000, 'b'));
   }
+}
+
+// The seal writes what the change has reached: sealed from the start of
+// turning on; on the way back, notes as DES files at once (a save after the
+// last look at its file must not be sealed under a key about to go), and
+// no protection once dat.dll is a DES file again.
+TEST_F(NotebookConversionTest, TheSealFollowsTheChangeAndNotesSavedOnTheWayBackAreDesFiles) {
+  makeNotebook(0);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  NotebookConversion on = conversion();
+  ASSERT_EQ(on.start(PROTECT_PASSWORD, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  EXPECT_EQ(notebook.protection(), PROTECT_PASSWORD);
+  EXPECT_TRUE(isSealed(notebook.seal(SealedKind::CategoryNotes, "x").bytes));
+  runToEnd(on);
+  ASSERT_TRUE(on.complete());
+
+  NotebookConversion off = conversion();
+  ASSERT_EQ(off.start(0, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  const std::string saved = "saved while turning off";
+  const std::string big = INC + "\\big.dll";
+  do {
+    EXPECT_TRUE(notebook.isProtected());
+    const SealedBytes notes = notebook.seal(SealedKind::CategoryNotes, saved);
+    ASSERT_TRUE(notes.ok);
+    EXPECT_FALSE(isSealed(notes.bytes));
+    disk.files[big] = notes.bytes;
+    EXPECT_TRUE(isSealed(notebook.seal(SealedKind::Record, NEW_RECORD).bytes));
+  } while (off.step() == NotebookConversion::Step::Working);
+  EXPECT_TRUE(off.complete());
+  EXPECT_EQ(notebook.protection(), 0);
+  EXPECT_TRUE(ring.empty());
+  EXPECT_EQ(unseal(disk.files.at(big), DES_KEY), saved);
+  EXPECT_EQ(unseal(disk.files.at(DATA), DES_KEY), NEW_RECORD);
 }
 
 TEST_F(NotebookConversionTest, ALockBetweenStepsStopsItWhereItStandsAndTheNextLoginFinishesIt) {
