@@ -139,7 +139,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const auto random = makePlatformRandomSource();
   const auto machine = makePlatformMachineBinding();
   appState.seal.attach(*random, *machine);
-  MainWindowHandlers handlers(ctx, login, *folderLock, clipboard, *random, *runDirGbk);
+  MainWindowHandlers handlers(std::move(ctx), login, *folderLock, clipboard, *random, *runDirGbk);
 
   if (!window.create(handlers)) return 0;
   if (handlers.folderOwnedElsewhere()) {

@@ -17,6 +17,8 @@ void MainWindowHandlers::onCreate() { folderOwnedElsewhere_ = !startUp(ctx_, fol
 
 bool MainWindowHandlers::onFirstActivate() {
   unlocked_ = firstActivation(ctx_, login_);
+  // A change of the protection cut short last time is finished now.
+  if (unlocked_) ctx_.protection.resume(ctx_);
   return unlocked_;
 }
 
@@ -136,6 +138,8 @@ void MainWindowHandlers::onEndSession(bool ending) {
 
 void MainWindowHandlers::onClipboardTick() { clipboardWatch_.tick(ctx_.view, clipboard_, ctx_.clock); }
 
+void MainWindowHandlers::onWorkTick() { ctx_.protection.tick(ctx_); }
+
 void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
 
 // Locked (unlocked_ false) from the cover to the right password: requests
@@ -150,6 +154,9 @@ LockStep MainWindowHandlers::onLockRequest(LockTrigger trigger, std::optional<Mo
 
 LockStep MainWindowHandlers::lockNow(SaveOutcome saved) {
   idleCloseDue_ = false;  // whoever logs in again is there
+  // A change of the protection stops between two files; the login below
+  // finishes it.
+  ctx_.protection.stop(ctx_);
   lock_.cover(ctx_, saved);
   unlocked_ = false;
   // Notes copied before the lock do not stay on the clipboard behind it.
@@ -158,7 +165,10 @@ LockStep MainWindowHandlers::lockNow(SaveOutcome saved) {
   // Unlocked from the moment the notes are back in the editor: a log-off
   // while the box below shows must save them, not find the notebook locked.
   unlocked_ = step == LockStep::Done;
-  if (unlocked_) lock_.tellIfNotesWereHeld(ctx_);
+  if (unlocked_) {
+    lock_.tellIfNotesWereHeld(ctx_);
+    ctx_.protection.resume(ctx_);
+  }
   return step;
 }
 

@@ -20,7 +20,7 @@ class MainWindowHandlers final : public MainEvents {
  public:
   MainWindowHandlers(MainContext ctx, LoginGate& login, FolderLock& folderLock, Clipboard& clipboard,
                      RandomSource& random, std::string runDir)
-      : ctx_(ctx),
+      : ctx_(std::move(ctx)),
         login_(login),
         folderLock_(folderLock),
         clipboard_(clipboard),
@@ -46,6 +46,7 @@ class MainWindowHandlers final : public MainEvents {
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
   void onClipboardTick() override;
+  void onWorkTick() override;
 
   // Empties the clipboard if it still holds the notes' copy: at the close,
   // the session's end and the lock.

@@ -122,6 +122,12 @@ void openNotebookAtStart(AppState& state, FileSystem& files, Clock& clock) {
   state.dataFileDamaged = found == StoreFileState::Damaged;
 }
 
+bool sealedFilesUnderDes(const AppState& state, FileSystem& files) {
+  const ReadResult data = readWholeFile(files, state.dataPath.str());
+  if (data.status == FileStatus::Ok && isSealed(data.bytes)) return false;
+  return anySealedFileIn(incFolderOf(state), files);
+}
+
 std::string findRecoveryCopy(const AppState& state, FileSystem& files) {
   const std::vector<KeyId> wanted = keyIdsInInc(state, files);
   struct Copy {

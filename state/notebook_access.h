@@ -6,6 +6,7 @@
 // then never taken. The login's check then opens it with the typed password.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ namespace chengyu {
 // A lost dat.dll names the copy to offer in AppState.recoveryCopy (empty
 // when there is none). Writes nothing.
 void openNotebookAtStart(AppState& state, FileSystem& files, Clock& clock);
+
+// How a notebook sealed under the protections `flags` is opened: with the
+// password whenever password encryption is on, else by this computer.
+constexpr NotebookAccess accessUnder(std::uint8_t flags) {
+  if (flags & PROTECT_PASSWORD) return NotebookAccess::Password;
+  return flags & PROTECT_MACHINE ? NotebookAccess::Bound : NotebookAccess::Des;
+}
+
+// True when inc holds a sealed file while dat.dll is a DES file: a dat.dll
+// put back from an old copy, say. Sealing the notebook then would put a new
+// key over files only an earlier dat.dll can open.
+bool sealedFilesUnderDes(const AppState& state, FileSystem& files);
 
 // Whether the program may write into a notebook found as `access`: never
 // into one bound to another computer, one whose machine service cannot be

@@ -47,6 +47,19 @@ void FormWindow::endModal() {
 
 void FormWindow::endModalLater() { PostMessageW(window_, END_MODAL_LATER, 0, 0); }
 
+void FormWindow::showWaitCursor(bool busy) {
+  if (busy) {
+    cursorBefore_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return;
+  }
+  MSG dropped;
+  while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  SetCursor(cursorBefore_);
+}
+
 LRESULT FormWindow::onMessage(UINT message, WPARAM w, LPARAM l) { return DefWindowProcW(window_, message, w, l); }
 
 LRESULT FormWindow::handle(HWND window, UINT message, WPARAM w, LPARAM l) {

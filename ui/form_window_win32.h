@@ -55,6 +55,11 @@ class FormWindow : private DpiChangeSteps {
   void endModal();
   void endModalLater();
 
+  // A key derivation runs on this thread: the wait cursor shows meanwhile
+  // (true), and the keys and clicks that came in are dropped after it
+  // (false), so that a second Enter or click does not start another.
+  void showWaitCursor(bool busy);
+
   HWND window() const { return window_; }
   HWND control(int id) const { return controls_[id]; }
   const FormControls& controls() const { return controls_; }
@@ -97,6 +102,7 @@ class FormWindow : private DpiChangeSteps {
   HWND window_ = nullptr;
   FormControls controls_;
   HWND lastFocus_ = nullptr;  // the control with the focus when the window was left
+  HCURSOR cursorBefore_ = nullptr;
 };
 
 }  // namespace chengyu::win32

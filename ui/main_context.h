@@ -1,6 +1,7 @@
 // What the main window's handlers work with: the state, the ports and the
-// window's seams, owned elsewhere and handed on by reference; and the count
-// of the tree's names, which the context owns.
+// window's seams, owned elsewhere and handed on by reference; and what the
+// context owns: the count of the tree's names and a change of the notebook's
+// protection while it runs.
 #pragma once
 
 #include "app_state.h"
@@ -8,6 +9,7 @@
 #include "dialogs.h"
 #include "file_system.h"
 #include "main_view.h"
+#include "protection_change.h"
 #include "tree_names.h"
 
 namespace chengyu {
@@ -19,6 +21,7 @@ struct MainContext {
   MainView& view;
   Dialogs& dialogs;
   TreeNames names{files};
+  ProtectionChange protection{};
 };
 
 }  // namespace chengyu

@@ -122,6 +122,10 @@ class MainView {
   // a start while ticking begins the period afresh.
   virtual void startClipboardTicks(int everyMs) = 0;
   virtual void stopClipboardTicks() = 0;
+  // MainEvents::onWorkTick as often as the window can while nothing else
+  // waits (input and painting first), until stopped.
+  virtual void startWorkTicks() = 0;
+  virtual void stopWorkTicks() = 0;
 };
 
 }  // namespace chengyu
@@ -164,6 +168,10 @@ class MainEvents {
   // The clipboard that forgets: a tick started by startClipboardTicks. A
   // busy window gets its ticks late, and several due meanwhile as one.
   virtual void onClipboardTick() = 0;
+
+  // A tick started by startWorkTicks: a slice of a change of the
+  // notebook's protection.
+  virtual void onWorkTick() = 0;
 
   // Lock: Ctrl+L or Windows locking or disconnecting the session, delivered
   // from whatever message loop runs, with `open` the innermost modal loop of

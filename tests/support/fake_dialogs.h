@@ -46,6 +46,9 @@ class FakeSettingsView final : public SettingsView {
   std::optional<std::string> title{std::string()};
   bool bind = false;
   bool idleClose = false;
+  bool encrypt = false;
+  bool saveEnabled = true;
+  int busyShown = 0;  // times the wait cursor was shown
   std::optional<std::string> oldPassword{std::string()};
   std::optional<std::string> newPassword{std::string()};
   std::optional<std::string> confirmPassword{std::string()};
@@ -63,6 +66,10 @@ class FakeSettingsView final : public SettingsView {
   void setBindChecked(bool checked) override { bind = checked; }
   bool idleCloseChecked() override { return idleClose; }
   void setIdleCloseChecked(bool checked) override { idleClose = checked; }
+  bool encryptChecked() override { return encrypt; }
+  void setEncryptChecked(bool checked) override { encrypt = checked; }
+  void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+  void showBusy(bool busy) override { busyShown += busy ? 1 : 0; }
   std::optional<std::string> oldPasswordText() override { return oldPassword; }
   std::optional<std::string> newPasswordText() override { return newPassword; }
   std::optional<std::string> confirmPasswordText() override { return confirmPassword; }

@@ -159,6 +159,11 @@ class FakeMainView final : public MainView {
   }
   void stopClipboardTicks() override { clipboardTickMs.reset(); }
 
+  // A change of the notebook's protection runs while the work ticks do.
+  bool workTicking = false;
+  void startWorkTicks() override { workTicking = true; }
+  void stopWorkTicks() override { workTicking = false; }
+
  private:
   bool isDescendant(int index, int ancestor) const;
   void insertTreeItems(int parent, const std::vector<std::string>& texts);

@@ -793,6 +793,8 @@ class TreeAskingBeforeDeleting final : public MainView {
   std::string statusText() override { return view_.statusText(); }
   void startClipboardTicks(int everyMs) override { view_.startClipboardTicks(everyMs); }
   void stopClipboardTicks() override { view_.stopClipboardTicks(); }
+  void startWorkTicks() override { view_.startWorkTicks(); }
+  void stopWorkTicks() override { view_.stopWorkTicks(); }
 
  private:
   FakeMainView& view_;

@@ -26,6 +26,7 @@ const std::string TITLE = "\xCE\xD2\xB5\xC4\xC3\xDC\xC2\xEB";    // 我的密码
 const std::string NO_GBK_FORM = "no GBK form";                   // a marker for the cases below
 const std::string CATEGORY_ROOT{texts::CATEGORY_ROOT};
 const std::string CATEGORY_DEFAULT{texts::CATEGORY_DEFAULT};
+constexpr KdfCost TEST_COST{64, 1, 1};
 
 std::vector<std::string> notices(std::initializer_list<std::string_view> texts) { return {texts.begin(), texts.end()}; }
 
@@ -68,23 +69,33 @@ std::optional<std::string> typed(const std::string& text) {
   return text;
 }
 
-TEST(SettingsWindow, OpensFilledFromAppStateOnlyTrueChecksABox) {
+// The protections' boxes show what dat.dll is, whatever flag the record
+// stores (a bind flag of 真 over DES files did nothing); the idle close's box
+// is checked only by 真 exactly.
+TEST(SettingsWindow, OpensFilledFromAppStateAndTheFilesProtection) {
   const struct {
     const char* bind;
     const char* idleClose;
     const char* title;
-    bool bindChecked, idleCloseChecked;
+    std::uint8_t protection;
+    bool bindChecked, idleCloseChecked, encryptChecked;
   } cases[] = {
-      {"\xD5\xE6", "\xD5\xE6", "My vault", true, true},  // 真 真
-      {"\xD5\xE6", "\xBC\xD9", "", true, false},         // 真 假
-      {"", "", "", false, false},                        // never saved
-      {"\xD5\xE6 ", "true", "x", false, false},          // anything but 真 exactly
-      {"1", "\xD5", "\xD5\xE6", false, false},
+      {"\xD5\xE6", "\xD5\xE6", "My vault", 0, false, true, false},  // 真 真 over DES files
+      {"\xD5\xE6", "\xBC\xD9", "", PROTECT_MACHINE, true, false, false},
+      {"\xBC\xD9", "\xBC\xD9", "", PROTECT_PASSWORD, false, false, true},
+      {"", "", "", PROTECT_PASSWORD | PROTECT_MACHINE, true, false, true},
+      {"\xD5\xE6 ", "true", "x", 0, false, false, false},  // anything but 真 exactly
+      {"1", "\xD5", "\xD5\xE6", 0, false, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.bind) + "|" + c.idleClose);
+    SCOPED_TRACE(std::string(c.bind) + "|" + c.idleClose + "|" + std::to_string(c.protection));
     TestedMainWindow w;
     w.startAndLogIn();
+    if (c.protection != 0) {
+      KeyRing ring;
+      ASSERT_EQ(makeKeyRing(c.protection, "0123456789", {}, w.machine, w.random, ring, TEST_COST), RingMade::Made);
+      w.state.seal.protect(std::move(ring));
+    }
     w.state.bindFlag = c.bind;
     w.state.idleCloseFlag = c.idleClose;
     w.state.title = c.title;
@@ -94,7 +105,9 @@ TEST(SettingsWindow, OpensFilledFromAppStateOnlyTrueChecksABox) {
     ASSERT_EQ(w.dialogs.settingsOpened.size(), 2u);  // each opening a window of its own
     for (const FakeSettingsView& window : w.dialogs.settingsOpened) {
       EXPECT_EQ(window.bind, c.bindChecked);
+      EXPECT_EQ(window.encrypt, c.encryptChecked);
       EXPECT_EQ(window.idleClose, c.idleCloseChecked);
+      EXPECT_TRUE(window.saveEnabled);
       EXPECT_EQ(window.title, c.title);
       EXPECT_EQ(window.oldPassword, "");
       EXPECT_EQ(window.newPassword, "");
@@ -135,7 +148,7 @@ TEST(SettingsWindow, ChecksRunInOrderAndTheFirstThatFailsIsTheOnlyEffect) {
     const Untouched before(w);
     FakeSettingsView window;
     window.title = "new title";
-    window.bind = true;
+    window.idleClose = true;
     window.oldPassword = typed(c.old);
     window.newPassword = typed(c.fresh);
     window.confirmPassword = typed(c.confirm);
@@ -153,14 +166,14 @@ TEST(SettingsWindow, ChecksRunInOrderAndTheFirstThatFailsIsTheOnlyEffect) {
 TEST(SettingsWindow, ASaveStoresAllFiveFieldsAfterASnapshotOfTheOldFile) {
   const struct {
     const char* why;
-    bool bind, idleClose;
+    bool idleClose;
     std::string title, password;
-    std::string bindText, idleCloseText;
+    std::string idleCloseText;
   } cases[] = {
-      {"both checked", true, true, "Vault", "abcdef", YES, YES},
-      {"none checked, empty title", false, false, "", "abcdef", NO, NO},
-      {"three double-byte characters are six bytes", false, true, TITLE, "\xC3\xDC\xC2\xEB\xCE\xD2", NO, YES},
-      {"the same password again", true, false, TITLE, "s3cret", YES, NO},
+      {"checked", true, "Vault", "abcdef", YES},
+      {"none checked, empty title", false, "", "abcdef", NO},
+      {"three double-byte characters are six bytes", true, TITLE, "\xC3\xDC\xC2\xEB\xCE\xD2", YES},
+      {"the same password again", false, TITLE, "s3cret", NO},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -171,7 +184,6 @@ TEST(SettingsWindow, ASaveStoresAllFiveFieldsAfterASnapshotOfTheOldFile) {
     const std::string before = w.files.files.at(DATA);
     FakeSettingsView window;
     window.title = c.title;
-    window.bind = c.bind;
     window.idleClose = c.idleClose;
     window.typePasswords("s3cret", c.password);
     auto ctx = contextOf(w);
@@ -179,12 +191,12 @@ TEST(SettingsWindow, ASaveStoresAllFiveFieldsAfterASnapshotOfTheOldFile) {
     applySettings(ctx, window);
 
     EXPECT_EQ(w.dialogs.timedNotices, notices({texts::SETTINGS_SAVED}));
-    const Members stored{w.view.editor, c.bindText, c.idleCloseText, c.title, c.password};
+    const Members stored{w.view.editor, NO, c.idleCloseText, c.title, c.password};
     EXPECT_EQ(w.storedRecord(), stored);
     EXPECT_EQ(w.files.files.at(BAK + "\\Save_" + FormatTimeStamp(w.clock)), before);
     EXPECT_EQ(w.files.listFiles(BAK).size(), 1u);
     EXPECT_EQ(w.state.defaultContent, w.view.editor);
-    EXPECT_EQ(w.state.bindFlag, c.bindText);
+    EXPECT_EQ(w.state.bindFlag, NO);
     EXPECT_EQ(w.state.idleCloseFlag, c.idleCloseText);
     EXPECT_EQ(w.state.title, c.title);
     EXPECT_EQ(w.state.password, c.password);
@@ -369,7 +381,7 @@ TEST(SettingsWindow, AFailedWriteSaysSoAndLeavesAppStateAndDatDllAsTheyWere) {
     const Untouched stateBefore(w);
     FakeSettingsView window;
     window.title = "new title";
-    window.bind = true;
+    window.idleClose = true;
     window.typePasswords("s3cret", "n3wpass");
     auto ctx = contextOf(w);
 
@@ -464,11 +476,11 @@ TEST(SettingsForm, EveryControlInAGroupBoxLiesWithinItAndTheWindow) {
       EXPECT_LE(control.top + control.height, box->height);
       EXPECT_EQ(place, (Place{box->left + control.left, box->top + control.top}));
     }
-    // The client area of a 344 x 385 window with a fixed frame and caption.
+    // The client area of a 344 x 409 window with a fixed frame and caption.
     EXPECT_LE(place.left + control.width, 344 - 2 * 3);
-    EXPECT_LE(place.top + control.height, 385 - 3 - 3 - 23);
+    EXPECT_LE(place.top + control.height, 409 - 3 - 3 - 23);
   }
-  EXPECT_EQ(placeInWindow(CONTROLS[7], CONTROLS), (Place{8 + 80, 136 + 31}));  // 编辑框1_旧密码
+  EXPECT_EQ(placeInWindow(CONTROLS[8], CONTROLS), (Place{8 + 80, 160 + 31}));  // 编辑框1_旧密码
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "settings_window.h"
 
 #include "category_notes.h"
+#include "notebook_access.h"
+#include "snapshots.h"
 #include "state_storage.h"
 #include "store_record.h"
 #include "texts.h"
@@ -84,11 +86,21 @@ std::string_view noticeFor(SettingsSave outcome) {
   return texts::SAVE_FAILED;
 }
 
+// A password that encrypts the notes is the one thing between a copy of
+// the folder and the notes: it must be longer than a login password.
+constexpr std::size_t SHORTEST_ENCRYPTING_PASSWORD = 10;
+
+// The protections the boxes ask for.
+std::uint8_t protectionAsked(SettingsView& view) {
+  return static_cast<std::uint8_t>((view.encryptChecked() ? PROTECT_PASSWORD : 0) |
+                                   (view.bindChecked() ? PROTECT_MACHINE : 0));
+}
+
 // The first of the password checks that fails, in the window's order, or
 // nothing when all pass. A box holding a character with no GBK form equals
 // no text that can be stored, so the checks treat it as such: one such new
 // password differs from any typed again, such an old password is wrong.
-std::optional<std::string_view> failedCheck(const AppState& state, SettingsView& view) {
+std::optional<std::string_view> failedCheck(const AppState& state, SettingsView& view, std::uint8_t asked) {
   const BoxText fresh{view.newPasswordText()};
   const BoxText confirm{view.confirmPasswordText()};
   const BoxText old{view.oldPasswordText()};
@@ -96,13 +108,79 @@ std::optional<std::string_view> failedCheck(const AppState& state, SettingsView&
   if (fresh.empty() || confirm.empty()) return texts::PASSWORD_EMPTY;
   if (old.text != state.password.str()) return texts::OLD_PASSWORD_WRONG;
   if (fresh.text && fresh.text->size() < 6) return texts::PASSWORD_TOO_SHORT;
+  if ((asked & PROTECT_PASSWORD) && fresh.text && fresh.text->size() < SHORTEST_ENCRYPTING_PASSWORD) {
+    return texts::ENCRYPT_PASSWORD_TOO_SHORT;
+  }
   return std::nullopt;
+}
+
+// Every file is sealed again when a protection goes on or off, and when the
+// password that encrypts the notes changes (the new one must open them).
+bool protectionChanges(const AppState& state, SettingsView& view, std::uint8_t asked) {
+  if (asked != state.seal.protection()) return true;
+  if (!(asked & PROTECT_PASSWORD)) return false;
+  const BoxText fresh{view.confirmPasswordText()};
+  return fresh.text != state.password.str();
+}
+
+// The questions before a protection goes on or off; false at the first No.
+bool changeConfirmed(MainContext& ctx, std::uint8_t asked) {
+  const std::uint8_t current = ctx.state.seal.protection();
+  const auto yes = [&ctx](std::string_view question) {
+    return ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
+  };
+  const std::uint8_t on = asked & ~current;
+  if ((on & PROTECT_PASSWORD) && !yes(texts::ASK_ENCRYPT)) return false;
+  if ((on & PROTECT_MACHINE) && !yes(texts::ASK_BIND)) return false;
+  return (current & ~asked) == 0 || yes(texts::ASK_PROTECTION_OFF);
+}
+
+void enableSaveWhenChangeEnds(MainContext& ctx, SettingsView& view) {
+  view.setSaveEnabled(false);
+  ctx.protection.whenEnded([&view] { view.setSaveEnabled(true); });
+}
+
+// The record is written under the protection asked for, dat.dll kept in
+// bak first as every settings save keeps it; every other file follows in
+// the work ticks, which say "保存完成。" at their end.
+void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) {
+  if (!changeConfirmed(ctx, asked)) return;
+  if (ctx.state.seal.protection() == 0 && sealedFilesUnderDes(ctx.state, ctx.files)) {
+    ctx.dialogs.showTimedNotice(texts::SEALED_FILES_ELSEWHERE);
+    return;
+  }
+  const bool takesNotes = editorShowsReservedNotes(ctx.state);
+  StoreRecord record;
+  if (const SettingsSave refused = composeRecord(ctx, view, takesNotes, record); refused != SettingsSave::Saved) {
+    ctx.dialogs.showTimedNotice(noticeFor(refused));
+    return;
+  }
+  const SnapshotStatus kept =
+      takeSnapshot(ctx.files, ctx.clock, ctx.state.dataPath.str(), ctx.state.backupDir.str(), ctx.state.seal);
+  if (kept == SnapshotStatus::Refused) {
+    ctx.dialogs.showTimedNotice(texts::SAVE_FAILED);
+    return;
+  }
+  WipedString joined;
+  joined = joinStoreRecord(record);
+  view.showBusy(true);
+  const NotebookConversion::Started started = ctx.protection.start(ctx, asked, record.password, joined);
+  view.showBusy(false);
+  if (started != NotebookConversion::Started::Started) {
+    const bool machine = started == NotebookConversion::Started::KeyFailed && (asked & PROTECT_MACHINE);
+    ctx.dialogs.showTimedNotice(machine ? texts::MACHINE_UNAVAILABLE : texts::SAVE_FAILED);
+    return;
+  }
+  takeOver(ctx.state, record, takesNotes);
+  if (takesNotes) ctx.view.clearShutdownBlockReason();
+  enableSaveWhenChangeEnds(ctx, view);
+  if (kept == SnapshotStatus::Skipped) tellCopyMissed(ctx, SaveWatcher::User);
 }
 
 class SettingsHandlers final : public SettingsEvents {
  public:
   explicit SettingsHandlers(MainContext& ctx) : ctx_(ctx) {}
-  void onCreate(SettingsView& view) override { fillSettings(ctx_.state, view); }
+  void onCreate(SettingsView& view) override { fillSettings(ctx_, view); }
   void onSave(SettingsView& view) override { applySettings(ctx_, view); }
 
  private:
@@ -111,10 +189,13 @@ class SettingsHandlers final : public SettingsEvents {
 
 }  // namespace
 
-void fillSettings(const AppState& state, SettingsView& view) {
-  if (state.bindFlag == TRUE_TEXT) view.setBindChecked(true);
+void fillSettings(MainContext& ctx, SettingsView& view) {
+  const AppState& state = ctx.state;
+  if (state.seal.protection() & PROTECT_MACHINE) view.setBindChecked(true);
+  if (state.seal.protection() & PROTECT_PASSWORD) view.setEncryptChecked(true);
   if (state.idleCloseFlag == TRUE_TEXT) view.setIdleCloseChecked(true);
   view.setTitleText(state.title);
+  if (ctx.protection.running()) enableSaveWhenChangeEnds(ctx, view);
 }
 
 SettingsSave saveSettings(MainContext& ctx, SettingsView& view) {
@@ -137,8 +218,14 @@ SettingsSave saveSettings(MainContext& ctx, SettingsView& view) {
 }
 
 void applySettings(MainContext& ctx, SettingsView& view) {
-  if (const auto refusal = failedCheck(ctx.state, view)) {
+  if (ctx.protection.running()) return;  // 保存(&S) is disabled meanwhile
+  const std::uint8_t asked = protectionAsked(view);
+  if (const auto refusal = failedCheck(ctx.state, view, asked)) {
     ctx.dialogs.showTimedNotice(*refusal);
+    return;
+  }
+  if (protectionChanges(ctx.state, view, asked)) {
+    changeProtection(ctx, view, asked);
     return;
   }
   const SettingsSave outcome = saveSettings(ctx, view);
@@ -153,6 +240,7 @@ void applySettings(MainContext& ctx, SettingsView& view) {
 void openSettingsWindow(MainContext& ctx) {
   SettingsHandlers handlers(ctx);
   ctx.dialogs.showSettingsWindow(handlers);
+  ctx.protection.whenEnded(nullptr);  // the window it would enable is gone
 }
 
 }  // namespace chengyu

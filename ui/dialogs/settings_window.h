@@ -1,6 +1,10 @@
-// The settings window: the program title, the two stored options and a new
-// password, saved together into dat.dll behind the password checks. Every
-// message goes through the timed notice, so none needs a click.
+// The settings window: the program title, the options and a new password,
+// saved together into dat.dll behind the password checks. Two of the options
+// are the notebook's protections (password encryption, the binding to this
+// computer): a save that turns one on or off, or changes the password while
+// the notes are encrypted with it, seals every file of the notebook again,
+// in slices while the window keeps answering. Every notice goes through the
+// timed notice, so none needs a click; a change of protection is asked first.
 //
 // The window keeps no state of its own: it is filled from AppState when it is
 // created, and a save copies its values into AppState only once dat.dll holds
@@ -28,10 +32,18 @@ class SettingsView {
   virtual void setBindChecked(bool checked) = 0;
   virtual bool idleCloseChecked() = 0;
   virtual void setIdleCloseChecked(bool checked) = 0;
+  // 选择框3_密码加密
+  virtual bool encryptChecked() = 0;
+  virtual void setEncryptChecked(bool checked) = 0;
   // The password boxes 编辑框1_旧密码, 编辑框2_新密码 and 编辑框3_新密码2.
   virtual std::optional<std::string> oldPasswordText() = 0;
   virtual std::optional<std::string> newPasswordText() = 0;
   virtual std::optional<std::string> confirmPasswordText() = 0;
+  // 按钮1_Save, disabled while the notebook's protection changes.
+  virtual void setSaveEnabled(bool enabled) = 0;
+  // While a key is derived (a pause the user sees): the wait cursor, and
+  // what is typed or clicked meanwhile goes unanswered.
+  virtual void showBusy(bool busy) = 0;
 };
 
 // The window's events as its implementation delivers them, each with the
@@ -45,9 +57,12 @@ class SettingsEvents {
   virtual void onSave(SettingsView& view) = 0;
 };
 
-// On creation: a check box is checked only when its option is exactly "真";
-// the title box gets AppState.title (empty for the default caption).
-void fillSettings(const AppState& state, SettingsView& view);
+// On creation: the protections' boxes show what dat.dll is (its header, not
+// the flag stored in the record); the idle close's box is checked only when
+// its option is exactly "真"; the title box gets AppState.title (empty for
+// the default caption); 保存(&S) is disabled while a change of protection runs,
+// and enabled again when it ends.
+void fillSettings(MainContext& ctx, SettingsView& view);
 
 enum class SettingsSave {
   Saved,
@@ -64,9 +79,13 @@ enum class SettingsSave {
 // succeeded. A dat.dll that exists but cannot be read is not replaced.
 SettingsSave saveSettings(MainContext& ctx, SettingsView& view);
 
-// The click of 按钮1_Save: the five checks in order, the first that fails
-// showing its notice; then the save and its outcome. The window stays open
-// with everything typed, whatever happened.
+// The click of 按钮1_Save: the checks in order, the first that fails showing
+// its notice (with password encryption asked for, a new password of at
+// least 10 bytes); then the save and its outcome. A save that changes the
+// protection asks first (No: nothing is saved), keeps dat.dll in bak, writes
+// it under the new protection and converts every other file in work ticks;
+// "保存完成。" is shown when that has ended. The window stays open with
+// everything typed, whatever happened.
 void applySettings(MainContext& ctx, SettingsView& view);
 
 // The toolbar's "设置" and 按钮4: opens the window modally and returns when

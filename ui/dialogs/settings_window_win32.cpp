@@ -32,11 +32,15 @@ class SettingsWindow final : public FormWindow, public SettingsView {
   void setBindChecked(bool on) override { check(settings_form::BIND, on); }
   bool idleCloseChecked() override { return checked(settings_form::IDLE_CLOSE); }
   void setIdleCloseChecked(bool on) override { check(settings_form::IDLE_CLOSE, on); }
+  bool encryptChecked() override { return checked(settings_form::ENCRYPT); }
+  void setEncryptChecked(bool on) override { check(settings_form::ENCRYPT, on); }
   std::optional<std::string> oldPasswordText() override { return windowTextGbk(control(settings_form::OLD_PASSWORD)); }
   std::optional<std::string> newPasswordText() override { return windowTextGbk(control(settings_form::NEW_PASSWORD)); }
   std::optional<std::string> confirmPasswordText() override {
     return windowTextGbk(control(settings_form::CONFIRM_PASSWORD));
   }
+  void setSaveEnabled(bool enabled) override { EnableWindow(control(settings_form::SAVE), enabled ? TRUE : FALSE); }
+  void showBusy(bool busy) override { showWaitCursor(busy); }
 
  private:
   void onCreate() override { events_.onCreate(*this); }

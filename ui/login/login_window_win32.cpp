@@ -27,21 +27,7 @@ class LoginWindow final : public FormWindow, public LoginView {
   std::optional<std::string> passwordText() override { return windowTextGbk(control(login_form::PASSWORD_BOX)); }
   void closeLater() override { endModalLater(); }
 
-  // The derivation runs on this thread: the wait cursor shows meanwhile, and
-  // the keys and clicks that came in are dropped after it, so that a second
-  // Enter does not start another.
-  void showBusy(bool busy) override {
-    if (busy) {
-      cursorBefore_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-      return;
-    }
-    MSG dropped;
-    while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    SetCursor(cursorBefore_);
-  }
+  void showBusy(bool busy) override { showWaitCursor(busy); }
 
  private:
   void onCancel() override {}
@@ -64,7 +50,6 @@ class LoginWindow final : public FormWindow, public LoginView {
   const std::function<bool(LoginView&)>& check_;
   const std::function<void()>& shown_;
   bool loggedIn_ = false;
-  HCURSOR cursorBefore_ = nullptr;
 };
 
 }  // namespace

@@ -26,7 +26,8 @@ bool ClipboardWatch::copyText(MainContext& ctx, Clipboard& clipboard, std::u16st
   }
   ours_ = sequence;
   dueMs_ = ctx.clock.monotonicMs() + CLEAR_AFTER_MS;
-  ctx.view.setStatusText(texts::CLIPBOARD_COPIED);
+  // A change of the protection running keeps the status bar for its progress.
+  if (!ctx.protection.running()) ctx.view.setStatusText(texts::CLIPBOARD_COPIED);
   ctx.view.startClipboardTicks(TICK_MS);
   return true;
 }

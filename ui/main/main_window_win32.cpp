@@ -16,6 +16,7 @@ using namespace main_form;
 constexpr UINT_PTR IDLE_TIMER = 1;
 constexpr UINT IDLE_TICK_MS = 1000;
 constexpr UINT_PTR CLIPBOARD_TIMER = 2;
+constexpr UINT_PTR WORK_TIMER = 3;
 // Posted to lock, so that the lock runs from the loop that is running; w:
 // the LockTrigger, what asked for it.
 constexpr UINT LOCK_REQUEST = WM_APP + 0x200;
@@ -66,6 +67,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
       if (w == CLIPBOARD_TIMER) events_->onClipboardTick();
+      if (w == WORK_TIMER) events_->onWorkTick();
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
@@ -449,5 +451,11 @@ void MainWindowWin32::startClipboardTicks(int everyMs) {
 }
 
 void MainWindowWin32::stopClipboardTicks() { KillTimer(window(), CLIPBOARD_TIMER); }
+
+// A timer of the shortest period: WM_TIMER comes only when no input or
+// painting waits, so each slice of work lets the window answer first.
+void MainWindowWin32::startWorkTicks() { SetTimer(window(), WORK_TIMER, USER_TIMER_MINIMUM, nullptr); }
+
+void MainWindowWin32::stopWorkTicks() { KillTimer(window(), WORK_TIMER); }
 
 }  // namespace chengyu::win32

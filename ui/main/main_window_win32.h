@@ -80,6 +80,8 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   std::string statusText() override;
   void startClipboardTicks(int everyMs) override;
   void stopClipboardTicks() override;
+  void startWorkTicks() override;
+  void stopWorkTicks() override;
 
  private:
   // FormWindow
