@@ -142,17 +142,19 @@ std::string findRecoveryCopy(const AppState& state, FileSystem& files) {
   std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
     return std::tie(a.parts.stamp, a.parts.copy) > std::tie(b.parts.stamp, b.parts.copy);
   });
+  // The newest copy that holds every key the files name; failing that, the
+  // newest that holds one of them (it opens what it can).
+  std::string holdingSome;
   for (const Copy& copy : copies) {
-    const std::string path = state.backupDir.str() + "\\" + copy.name;
+    std::string path = state.backupDir.str() + "\\" + copy.name;
     const HeaderRead read = sealedHeaderAt(files, path);
     if (read.status != SealedStatus::Opened || read.header.kind != SealedKind::Record) continue;
     const auto& slots = read.header.slotIds;
-    const bool holdsWanted = wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&slots](const KeyId& id) {
-                               return std::find(slots.begin(), slots.end(), id) != slots.end();
-                             });
-    if (holdsWanted) return path;
+    const auto held = [&slots](const KeyId& id) { return std::find(slots.begin(), slots.end(), id) != slots.end(); };
+    if (std::all_of(wanted.begin(), wanted.end(), held)) return path;
+    if (holdingSome.empty() && std::any_of(wanted.begin(), wanted.end(), held)) holdingSome = std::move(path);
   }
-  return {};
+  return holdingSome;
 }
 
 void useRecoveryCopy(AppState& state, FileSystem& files) {
@@ -211,8 +213,11 @@ LoginCheck unlockNotebook(AppState& state, FileSystem& files, Clock& clock, std:
   takeStoreMembers(state, members);
   if (fromCopy) {
     // dat.dll comes back from the copy: the damaged one is kept in bak first.
-    (void)replaceStoreRecord(state, files, clock, storeRecordOf(state));
-    state.recoveryCopy.release();
+    // Should that fail, the copy stays named, so that the next login opens
+    // the notebook from it again.
+    if (replaceStoreRecord(state, files, clock, storeRecordOf(state)).write == RecordWrite::Written) {
+      state.recoveryCopy.release();
+    }
   }
   return LoginCheck::Opened;
 }

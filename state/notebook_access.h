@@ -66,7 +66,8 @@ enum class LoginCheck {
 // key, then the record fills AppState as loadStoreRecord does. Otherwise the
 // password is compared as always (a bound notebook's keys unwrapped again
 // first when the lock let go of them). A copy unwrapped in place of a lost
-// dat.dll is written back as dat.dll at once.
+// dat.dll is written back as dat.dll at once; AppState.recoveryCopy is
+// emptied once that is done.
 LoginCheck unlockNotebook(AppState& state, FileSystem& files, Clock& clock, std::string_view typed);
 
 // The lock lets go of the notebook: the data keys, the password and the

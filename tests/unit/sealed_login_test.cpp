@@ -151,6 +151,49 @@ TEST(SealedLogin, ALostDataFileOverSealedFilesIsStoodInForByItsNewestCopyOnly) {
   }
 }
 
+// Files in inc under two keys: the copy offered is the newest that holds
+// both, not a newer one that opens only some of them.
+TEST(SealedLogin, TheCopyOfferedHoldsEveryKeyTheFilesNameWhenOneDoes) {
+  TestedMainWindow w;
+  KeyRing a, b, both;
+  for (KeyRing* ring : {&a, &b}) {
+    ASSERT_EQ(makeKeyRing(PROTECT_PASSWORD, PASSWORD, {}, w.machine, w.random, *ring, TEST_COST), RingMade::Made);
+  }
+  const DataKey carried[] = {a.current(), b.current()};
+  ASSERT_EQ(makeKeyRing(PROTECT_PASSWORD, PASSWORD, carried, w.machine, w.random, both, TEST_COST), RingMade::Made);
+  w.registerCategories({WORK, "other"});
+  w.files.files[INC + "\\" + WORK + ".dll"] = sealFile(SealedKind::CategoryNotes, WORK_NOTES, a, w.random);
+  w.files.files[INC + "\\other.dll"] = sealFile(SealedKind::CategoryNotes, "other notes", b, w.random);
+  const std::string record = joinStoreRecord({DEFAULT_NOTES, "", "", "", PASSWORD});
+  w.files.files[BAK + "\\Save_20240101_000000"] = sealFile(SealedKind::Record, record, a, w.random);
+  w.files.files[BAK + "\\Save_20230101_000000"] = sealFile(SealedKind::Record, record, both, w.random);
+
+  w.app.onCreate();
+  EXPECT_EQ(w.state.access, NotebookAccess::DataFileLost);
+  EXPECT_EQ(w.state.recoveryCopy, BAK + "\\Save_20230101_000000");
+}
+
+// The password is right but dat.dll's body is damaged: the copy is offered
+// at that Enter and at every later one, a No in between.
+TEST(SealedLogin, ACopyDeclinedAtTheLoginIsOfferedAgainAtTheNextEnter) {
+  TestedMainWindow w;
+  plantSealedNotebook(w, PROTECT_PASSWORD);
+  w.files.files[BAK + "\\Save_20240101_000000"] = w.files.files.at(DATA);
+  w.files.files[DATA].back() ^= 1;
+  w.app.onCreate();
+  ASSERT_EQ(w.state.access, NotebookAccess::Password);
+  w.dialogs.answers = {Answer::No, Answer::Yes};
+  w.login.typed = {PASSWORD, PASSWORD};
+
+  ASSERT_TRUE(w.app.onFirstActivate());
+  EXPECT_EQ(w.login.attempts.size(), 2u);
+  ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(w.dialogs.boxes[0], w.dialogs.boxes[1]);
+  EXPECT_EQ(w.view.editor, DEFAULT_NOTES);
+  EXPECT_EQ(recordUnderPassword(w).front(), DEFAULT_NOTES);
+  EXPECT_TRUE(w.state.recoveryCopy.empty());
+}
+
 TEST(SealedLogin, ANewerVersionIsToldAndNothingIsWritten) {
   TestedMainWindow w;
   plantSealedNotebook(w, PROTECT_PASSWORD);

@@ -45,16 +45,22 @@ bool unlockAtLogin(MainContext& ctx, LoginView& login) {
   ctx.state.enteredPassword = typed ? std::move(*typed) : std::string();
   if (typed) wipe(*typed);
   LoginCheck check = holdable ? unlockWith(ctx, login, ctx.state.enteredPassword) : LoginCheck::WrongPassword;
-  if (check == LoginCheck::DataFileDamaged && ctx.state.recoveryCopy.empty()) {
-    // The password was right, but dat.dll holds no record under it.
-    ctx.state.access = NotebookAccess::DataFileLost;
-    ctx.state.recoveryCopy = findRecoveryCopy(ctx.state, ctx.files);
+  if (check == LoginCheck::DataFileDamaged) {
+    if (ctx.state.access != NotebookAccess::DataFileLost) {
+      // The password was right, but dat.dll (or the copy chosen) holds no
+      // record under it.
+      ctx.state.access = NotebookAccess::DataFileLost;
+      ctx.state.recoveryCopy = findRecoveryCopy(ctx.state, ctx.files);
+    }
+    // Asked at every such Enter: a No before leaves the login nothing else.
     if (offerRecoveryCopy(ctx)) check = unlockWith(ctx, login, ctx.state.enteredPassword);
   }
   // Checked: no copy of what was typed stays, right or wrong.
   ctx.state.enteredPassword.release();
   if (check == LoginCheck::OtherComputer) tell(ctx, texts::BOUND_ELSEWHERE);
   if (check == LoginCheck::MachineUnavailable) tell(ctx, texts::MACHINE_UNAVAILABLE);
+  // Opened from a copy that could not be written back as dat.dll.
+  if (check == LoginCheck::Opened && !ctx.state.recoveryCopy.empty()) tell(ctx, texts::SAVE_FAILED);
   return check == LoginCheck::Opened;
 }
 
