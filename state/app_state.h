@@ -77,7 +77,7 @@ struct AppState {
   SecretText title;            // caption; empty means the default caption
   SecretText currentCategory;  // text of the tree item whose notes the editor shows
   SecretText defaultContent;   // notes of the two reserved tree items
-  SecretText bindFlag;         // the bind check box's stored value, 真, 假 or empty: stored and shown only
+  SecretText bindFlag;         // the bind check box's stored value, 真, 假 or empty; written as the seal has it
   SecretText idleCloseFlag;    // 真, 假 or empty
   SecretText enteredPassword;  // what was typed into the login window, only until it is checked
   // Where the last search matched, -1 when it found nothing, and where that

@@ -13,7 +13,8 @@
 
 namespace chengyu {
 
-// The five record fields as AppState holds them now.
+// The five record fields as AppState holds them now, the bind flag (once
+// set) as the seal has it.
 StoreRecord storeRecordOf(const AppState& state);
 
 // Reads dat.dll again; each of its first five members replaces the field it

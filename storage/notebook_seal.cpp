@@ -26,13 +26,12 @@ void NotebookSeal::clear() {
 
 SealedBytes NotebookSeal::seal(SealedKind kind, std::string_view plain) const {
   SealedBytes sealed;
-  const bool turningOff = !ring_.empty() && ring_.current().id == DES_FORM_KEY_ID;
-  if (turningOff && kind == SealedKind::DamagedCopy) {
+  if (turningOff() && kind == SealedKind::DamagedCopy) {
     sealed.bytes = plain;  // kept as they are, as DES files' damaged copies are
     sealed.ok = true;
     return sealed;
   }
-  if (!isProtected() || (turningOff && kind == SealedKind::CategoryNotes)) {
+  if (!isProtected() || (turningOff() && kind == SealedKind::CategoryNotes)) {
     sealed.bytes = chengyu::seal(plain, desKey_);
     sealed.ok = true;
     return sealed;

@@ -65,6 +65,11 @@ class NotebookSeal {
   // The protections in force (PROTECT_PASSWORD, PROTECT_MACHINE), 0 for none.
   std::uint8_t protection() const { return protection_; }
   bool isProtected() const { return protection_ != 0; }
+  // On the way back to DES files: the protection stays in force until the
+  // conversion has ended.
+  bool turningOff() const { return !ring_.empty() && ring_.current().id == DES_FORM_KEY_ID; }
+  // The protections the notebook is under or on its way to.
+  std::uint8_t targetProtection() const { return turningOff() ? 0 : protection_; }
 
   // From now on the protections of `ring` are in force, and files are
   // written under its current key. `ring` must not be empty.

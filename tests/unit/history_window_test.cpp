@@ -138,7 +138,8 @@ TEST(HistoryWindow, RestoringAMainRecordTakesOnlyItsNotesAsOneUndoStepAndWritesN
   w.clock.time.second = 30;
   const std::string current = w.files.files.at(DATA);
   w.app.onCommand(main_form::KEY_SAVE);
-  EXPECT_EQ(w.storedRecord(), (Members{"notes of last year", YES, NO, "My vault", PASSWORD}));
+  // The bind flag written says what the files are: DES files, bound nowhere.
+  EXPECT_EQ(w.storedRecord(), (Members{"notes of last year", NO, NO, "My vault", PASSWORD}));
   EXPECT_EQ(w.files.files.at(BAK + "\\Save_20240305_070830"), current);
 }
 

@@ -201,6 +201,19 @@ TEST(ProtectionChange, TurningBothOffMakesEveryFileADesFileAgain) {
   EXPECT_EQ(next.workNotes(), WORK_NOTES);
 }
 
+// A bind flag of 真 that bound nothing is written as 假 from the first save
+// of the record on; a flag never set stays empty.
+TEST(ProtectionChange, TheBindFlagWrittenSaysWhatTheFilesAre) {
+  for (const std::string& flag : {std::string("\xD5\xE6"), std::string()}) {
+    TestedMainWindow w;
+    w.storeRecord({NOTES, flag, NO, "", OLD_PASSWORD});
+    w.startAndLogIn(OLD_PASSWORD);
+    w.view.editor = NOTES + " and more";
+    w.app.onCommand(main_form::KEY_SAVE);
+    EXPECT_EQ(w.storedRecord(), (Members{NOTES + " and more", flag.empty() ? "" : NO, NO, "", OLD_PASSWORD}));
+  }
+}
+
 // The lock stops a change between two files and the login after it finishes
 // it; so does the next start after a program ended in the middle, and the
 // user is told in both.

@@ -53,7 +53,8 @@ TEST(SaveCommand, ReservedNotesReplaceDatDllAfterASnapshotOfTheOldFile) {
 
     w.app.onCommand(id);
 
-    EXPECT_EQ(w.storedRecord(), (Members{w.view.editor, YES, NO, "My vault", "s3cret"}));
+    // The bind flag written says what the files are: DES files, bound nowhere.
+    EXPECT_EQ(w.storedRecord(), (Members{w.view.editor, NO, NO, "My vault", "s3cret"}));
     EXPECT_EQ(w.files.files.at(BAK + "\\Save_" + FormatTimeStamp(w.clock)), before);
     EXPECT_EQ(w.state.defaultContent, w.view.editor);
     EXPECT_EQ(w.dialogs.savedNotices, ++notices);

@@ -117,7 +117,7 @@ std::optional<std::string_view> failedCheck(const AppState& state, SettingsView&
 // Every file is sealed again when a protection goes on or off, and when the
 // password that encrypts the notes changes (the new one must open them).
 bool protectionChanges(const AppState& state, SettingsView& view, std::uint8_t asked) {
-  if (asked != state.seal.protection()) return true;
+  if (asked != state.seal.targetProtection()) return true;
   if (!(asked & PROTECT_PASSWORD)) return false;
   const BoxText fresh{view.confirmPasswordText()};
   return fresh.text != state.password.str();
@@ -125,7 +125,7 @@ bool protectionChanges(const AppState& state, SettingsView& view, std::uint8_t a
 
 // The questions before a protection goes on or off; false at the first No.
 bool changeConfirmed(MainContext& ctx, std::uint8_t asked) {
-  const std::uint8_t current = ctx.state.seal.protection();
+  const std::uint8_t current = ctx.state.seal.targetProtection();
   const auto yes = [&ctx](std::string_view question) {
     return ctx.dialogs.messageBox(question, texts::QUESTION_CAPTION, BoxKind::Question) == Answer::Yes;
   };
@@ -145,7 +145,7 @@ void enableSaveWhenChangeEnds(MainContext& ctx, SettingsView& view) {
 // the work ticks, which say "保存完成。" at their end.
 void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) {
   if (!changeConfirmed(ctx, asked)) return;
-  if (ctx.state.seal.protection() == 0 && sealedFilesUnderDes(ctx.state, ctx.files)) {
+  if (!ctx.state.seal.isProtected() && sealedFilesUnderDes(ctx.state, ctx.files)) {
     ctx.dialogs.showTimedNotice(texts::SEALED_FILES_ELSEWHERE);
     return;
   }
@@ -191,8 +191,9 @@ class SettingsHandlers final : public SettingsEvents {
 
 void fillSettings(MainContext& ctx, SettingsView& view) {
   const AppState& state = ctx.state;
-  if (state.seal.protection() & PROTECT_MACHINE) view.setBindChecked(true);
-  if (state.seal.protection() & PROTECT_PASSWORD) view.setEncryptChecked(true);
+  const std::uint8_t protection = state.seal.targetProtection();
+  if (protection & PROTECT_MACHINE) view.setBindChecked(true);
+  if (protection & PROTECT_PASSWORD) view.setEncryptChecked(true);
   if (state.idleCloseFlag == TRUE_TEXT) view.setIdleCloseChecked(true);
   view.setTitleText(state.title);
   if (ctx.protection.running()) enableSaveWhenChangeEnds(ctx, view);
