@@ -37,10 +37,10 @@ std::vector<std::string> aboutLines() {
   return linesOf(*text);
 }
 
-TEST(AboutText, IsAbout1550BytesOfGbkInCrLfLines) {
+TEST(AboutText, IsAbout2100BytesOfGbkInCrLfLines) {
   const std::string_view text = texts::ABOUT_TEXT;
-  EXPECT_GE(text.size(), 1500u);
-  EXPECT_LE(text.size(), 1600u);
+  EXPECT_GE(text.size(), 2050u);
+  EXPECT_LE(text.size(), 2150u);
   ASSERT_TRUE(utf8FromGbk(text)) << "not valid GBK";
   // Every line break is CR LF: no CR or LF alone.
   std::string rest(text);
@@ -79,6 +79,7 @@ TEST(AboutText, TwoHeadedSectionsOfNumberedParagraphsThenTheClosingLine) {
       "3、",
       "4、",
       "5、",
+      "6、",
       "更多帮助请访问 ",
   };
   ASSERT_EQ(paragraphs.size(), starts.size());
@@ -102,6 +103,17 @@ TEST(AboutText, PromisesNothingThisProgramDoesNotDo) {
   // text must not promise an hourly change for good. What that save keeps is
   // the hour the program was started in, not the hour of the save.
   EXPECT_NE(text.find("第一次保存时会把程序启动时的小时数记成密码"), std::string::npos);
+  // Both protections are off until the user ticks them; the bind box is named
+  // as the settings window shows it; a forgotten password is gone for good;
+  // category names stay readable under either.
+  const std::string bindOption = utf8FromGbk(texts::BIND_OPTION).value_or("");
+  const std::string bindLabel = bindOption.substr(0, bindOption.find('('));
+  ASSERT_FALSE(bindLabel.empty());
+  for (const std::string& said :
+       {std::string("两项保护，默认都不开启"), "勾选“" + bindLabel + "”后，数据只能在这台电脑上打开",
+        std::string("没有任何办法找回密码"), std::string("分类的名称就是 inc 文件夹里的文件名，不会加密")}) {
+    EXPECT_NE(text.find(said), std::string::npos) << said;
+  }
 }
 
 TEST(AboutText, NamesEveryKeyboardCommandWithWhatItDoes) {

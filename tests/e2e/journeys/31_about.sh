@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The about window: the toolbar's "帮助" and 按钮5 open it with the about text
-# (CR LF lines, about 1550 bytes in GBK); what the user types into it is gone
+# (CR LF lines, about 2100 bytes in GBK); what the user types into it is gone
 # at the next opening; Esc and the close box close it, and the main window
 # works again afterwards. The box has a vertical scroll bar, since the text
 # goes on below its edge; at 96 and at 144 DPI the window and the box keep
@@ -59,7 +59,7 @@ expect_eq "the first lines" '为什么要写这个程序？\r\n\r\n0、' "${text
 expect_eq "the last line" '更多帮助请访问 https://chengyu.example/support' "${text##*\\r\\n}"
 [[ "$text" == *'\r\n\r\n6、快捷键：Ctrl+S 保存，'*'Ctrl+G 在光标处生成 16 位随机密码。\r\n\r\n安全\r\n'* ]] ||
   fail "no keys paragraph before the safety section: $text"
-expect_eq "its length in GBK bytes" 1563 "$(gbk_bytes "$text")"
+expect_eq "its length in GBK bytes" 2105 "$(gbk_bytes "$text")"
 [[ "$text" != *[^r]'\n'* ]] || fail "a line break without CR"
 expect_about_window "572 508" "6 9 554 463"
 screenshots about
