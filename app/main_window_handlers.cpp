@@ -30,6 +30,8 @@ void MainWindowHandlers::onCommand(int id) {
   // a command then (one sent from outside) must neither save that emptiness
   // over a file nor show anything kept.
   if (!unlocked_) return;
+  // A change of the protection running looks at every file again after it.
+  ctx_.protection.filesTouched();
   switch (id) {
     case SEARCH:
     case KEY_FIND_NEXT:
@@ -76,7 +78,10 @@ void MainWindowHandlers::onCommand(int id) {
   }
 }
 
-bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) { return leaveCategory(ctx_, newIndex); }
+bool MainWindowHandlers::onTreeSelectionChanging(int newIndex) {
+  ctx_.protection.filesTouched();  // leaving saves the notes shown
+  return leaveCategory(ctx_, newIndex);
+}
 
 void MainWindowHandlers::onTreeSelectionChanged() { switchCategory(ctx_); }
 
@@ -125,6 +130,7 @@ bool MainWindowHandlers::onQueryEndSession() {
 
 void MainWindowHandlers::onEndSession(bool ending) {
   if (ending) {
+    ctx_.protection.stop(ctx_);  // the files stay as the change left them; the next login finishes it
     forgetClipboard();
     lock_.forget();  // notes held since a lock whose save failed: the process ends without destructors
     wipeForEndOfSession(ctx_);
@@ -138,7 +144,7 @@ void MainWindowHandlers::onEndSession(bool ending) {
 
 void MainWindowHandlers::onClipboardTick() { clipboardWatch_.tick(ctx_.view, clipboard_, ctx_.clock); }
 
-void MainWindowHandlers::onWorkTick() { ctx_.protection.tick(ctx_); }
+void MainWindowHandlers::onWorkTick(std::optional<ModalKind> open) { ctx_.protection.tick(ctx_, open); }
 
 void MainWindowHandlers::forgetClipboard() { clipboardWatch_.forget(ctx_.view, clipboard_); }
 

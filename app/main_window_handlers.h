@@ -46,7 +46,7 @@ class MainWindowHandlers final : public MainEvents {
   bool onQueryEndSession() override;
   void onEndSession(bool ending) override;
   void onClipboardTick() override;
-  void onWorkTick() override;
+  void onWorkTick(std::optional<ModalKind> open) override;
 
   // Empties the clipboard if it still holds the notes' copy: at the close,
   // the session's end and the lock.

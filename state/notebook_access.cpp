@@ -103,7 +103,7 @@ std::vector<KeyId> keyIdsInInc(const AppState& state, FileSystem& files) {
 
 bool anySealedFileIn(const std::string& folder, FileSystem& files) {
   for (const std::string& name : files.listFiles(folder)) {
-    const ReadResult file = readWholeFile(files, folder + "\\" + name);
+    const ReadResult file = files.readFile(folder + "\\" + name);
     if (file.status == FileStatus::Ok && isSealed(file.bytes)) return true;
   }
   return false;

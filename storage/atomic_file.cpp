@@ -11,9 +11,10 @@ constexpr std::chrono::milliseconds RETRY_PAUSE{150};
 
 // Runs `attempt` until it is not Busy or the tries are used up.
 template <typename Attempt>
-auto retryWhileBusy(FileSystem& files, Attempt attempt, auto isBusy) {
+auto retryWhileBusy(FileSystem& files, Attempt attempt, auto isBusy, Retries retries = Retries::WhileBusy) {
   auto result = attempt();
-  for (int tries = 1; tries < ATTEMPTS && isBusy(result); ++tries) {
+  const int attempts = retries == Retries::WhileBusy ? ATTEMPTS : 1;
+  for (int tries = 1; tries < attempts && isBusy(result); ++tries) {
     files.pause(RETRY_PAUSE);
     result = attempt();
   }
@@ -43,12 +44,12 @@ ReadResult readWholeFile(FileSystem& files, const std::string& path) {
   return result;
 }
 
-bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes) {
+bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes, Retries retries) {
   const std::string temporary = path + std::string(TEMPORARY_SUFFIX);
   const bool replaced = writeCheckedFile(files, temporary, bytes) &&
                         retryWhileBusy(
                             files, [&] { return files.replaceFile(temporary, path); },
-                            [](FileStatus s) { return s == FileStatus::Busy; }) == FileStatus::Ok;
+                            [](FileStatus s) { return s == FileStatus::Busy; }, retries) == FileStatus::Ok;
   if (!replaced) (void)removeFileWhenFree(files, temporary);
   return replaced;
 }

@@ -21,9 +21,14 @@ inline constexpr std::string_view TEMPORARY_SUFFIX = ".~tmp";
 // give the status and empty bytes.
 ReadResult readWholeFile(FileSystem& files, const std::string& path);
 
+// Whether an operation tries a busy file again for about 1.5 s, or gives up
+// at once (work done in slices, which must not keep the window waiting).
+enum class Retries { WhileBusy, None };
+
 // Replaces the file at `path` with exactly `bytes`. On false, the file at
 // `path` is as it was before, byte for byte, and no temporary file is left.
-[[nodiscard]] bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes);
+[[nodiscard]] bool writeWholeFile(FileSystem& files, const std::string& path, std::string_view bytes,
+                                  Retries retries = Retries::WhileBusy);
 
 // Writes `bytes` to `path` (creating it or cutting it first), flushes, reads
 // it back and compares. On false, nothing is left at `path`. The first step

@@ -137,6 +137,7 @@ void NotebookConversion::beginPass() {
   queue_.clear();
   next_ = 0;
   writtenThisPass_ = 0;
+  touched_ = false;
   unconverted_.clear();
   kept_.clear();
   keepEvery_ = false;
@@ -168,9 +169,10 @@ NotebookConversion::Step NotebookConversion::step() {
           return Step::Working;
         }
         // Saves made between the steps may have written a file in the old
-        // form, or a history copy of one not yet converted: every file is
-        // looked at again until a pass finds nothing left to do.
-        if (writtenThisPass_ > 0) {
+        // form, a history copy of one not yet converted, or a copy where
+        // this pass had already looked: every file is looked at again until
+        // a pass finds nothing left to do and nothing else touched a file.
+        if (writtenThisPass_ > 0 || touched_) {
           firstPass_ = false;
           beginPass();
           break;
@@ -235,8 +237,8 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
   const bool toSealed = targetFlags_ != 0;
   // Empty notes are an empty DES file; only while DES files may still be
   // here (turning on, or off) is an empty file taken for one.
-  const bool desFilesHere = !toSealed || (ring_.find(DES_FORM_KEY_ID) && ring_.current().id != DES_FORM_KEY_ID);
-  const FileForm form = formOf(read.bytes, file.kind, desFilesHere && (!toSealed || file.kind != SealedKind::Record));
+  const bool emptyIsDes = seal_.desFilesMayBeHere() && (!toSealed || file.kind != SealedKind::Record);
+  const FileForm form = formOf(read.bytes, file.kind, emptyIsDes);
   if (form.unreadable) {
     // Damaged or of a later version: left as it is, its key with it.
     unconverted_.insert(file.path);
@@ -246,11 +248,7 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
   if (toSealed ? form.sealed && form.keyId == ring_.current().id : !form.sealed) return;  // done already
   const KeyId formKey = form.sealed ? form.keyId : DES_FORM_KEY_ID;
 
-  std::string plain;
-  struct WipeOnExit {
-    std::string& text;
-    ~WipeOnExit() { wipe(text); }
-  } wipePlain{plain};
+  WipedString plain;
   if (form.sealed) {
     OpenedFile opened = openSealedFile(read.bytes, file.kind, ring_);
     if (opened.status != SealedStatus::Opened) {
@@ -260,7 +258,7 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
     }
     plain.swap(opened.plain);
   } else if (file.kind == SealedKind::DamagedCopy || read.bytes.empty()) {
-    plain = read.bytes;
+    plain.assign(read.bytes);
   } else {
     plain = unseal(read.bytes, seal_.desKey());
     if (plain.empty()) {
@@ -269,18 +267,14 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
     }
   }
 
-  std::string written;
-  struct WipeWritten {
-    std::string& text;
-    ~WipeWritten() { wipe(text); }
-  } wipeWritten{written};
+  WipedString written;
   if (toSealed) {
     written = sealFile(file.kind, plain, ring_, *seal_.random());
   } else {
-    written = file.kind == SealedKind::DamagedCopy ? plain : chengyu::seal(plain, seal_.desKey());
+    written = file.kind == SealedKind::DamagedCopy ? std::string(plain) : chengyu::seal(plain, seal_.desKey());
   }
   const bool sealFailed = toSealed && written.empty();
-  if (sealFailed || !writeWholeFile(files_, file.path, written)) {
+  if (sealFailed || !writeWholeFile(files_, file.path, written, Retries::None)) {
     unconverted_.insert(file.path);
     keep(formKey);
     return;
@@ -291,14 +285,14 @@ void NotebookConversion::convertFile(const NotebookFile& file) {
 
 bool NotebookConversion::rewriteRecord(bool asDes) {
   const std::string dataPath = pathIn(incFolder_, DATA_FILE);
-  const ReadResult read = readWholeFile(files_, dataPath);
+  const ReadResult read = files_.readFile(dataPath);
   if (read.status != FileStatus::Ok) return false;
   // Read again rather than kept: saves between the steps may have changed it.
   const OpenedFile opened = openSealedFile(read.bytes, SealedKind::Record, ring_);
   if (opened.status != SealedStatus::Opened) return false;
   std::string written = asDes ? chengyu::seal(opened.plain, seal_.desKey())
                               : sealFile(SealedKind::Record, opened.plain, ring_, *seal_.random());
-  const bool ok = !written.empty() && writeWholeFile(files_, dataPath, written);
+  const bool ok = !written.empty() && writeWholeFile(files_, dataPath, written, Retries::None);
   wipe(written);
   return ok;
 }

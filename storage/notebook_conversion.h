@@ -78,6 +78,12 @@ class NotebookConversion {
   enum class Step { Working, Finished };
   Step step();
 
+  // Something else may have written, moved or copied files of the notebook
+  // since the pass began (a save, a snapshot, a history copy, a category
+  // added, renamed or deleted): the pass under way may have listed their
+  // folders before, so another pass follows it before any key is let go.
+  void filesTouched() { touched_ = true; }
+
   bool finished() const { return phase_ == Phase::Finished; }
   // Toward DES files ("decrypting") rather than sealed ones.
   bool decrypting() const { return targetFlags_ == 0; }
@@ -117,6 +123,7 @@ class NotebookConversion {
   std::size_t next_ = 0;
   bool firstPass_ = true;
   std::size_t writtenThisPass_ = 0;
+  bool touched_ = false;  // by something else since this pass began
   std::size_t done_ = 0, total_ = 0, converted_ = 0;
   std::set<std::string> unconverted_;
   std::set<KeyId> kept_;  // old keys that files left as they were still name

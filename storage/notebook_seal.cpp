@@ -43,7 +43,7 @@ SealedBytes NotebookSeal::seal(SealedKind kind, std::string_view plain) const {
 }
 
 OpenedFile NotebookSeal::open(SealedKind kind, std::string_view bytes) const {
-  if (isSealed(bytes) || (isProtected() && bytes.empty())) return openSealedFile(bytes, kind, ring_);
+  if (isSealed(bytes) || (bytes.empty() && !desFilesMayBeHere())) return openSealedFile(bytes, kind, ring_);
   OpenedFile opened;
   opened.plain = unseal(bytes, desKey_);
   opened.status = SealedStatus::Opened;

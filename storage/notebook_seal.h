@@ -68,6 +68,10 @@ class NotebookSeal {
   // On the way back to DES files: the protection stays in force until the
   // conversion has ended.
   bool turningOff() const { return !ring_.empty() && ring_.current().id == DES_FORM_KEY_ID; }
+  // DES files may be in the folder: no protection is on, or a change to or
+  // from one has not ended. An empty file then is empty notes, not a
+  // damaged sealed file.
+  bool desFilesMayBeHere() const { return !isProtected() || ring_.find(DES_FORM_KEY_ID) != nullptr; }
   // The protections the notebook is under or on its way to.
   std::uint8_t targetProtection() const { return turningOff() ? 0 : protection_; }
 
@@ -99,8 +103,8 @@ class NotebookSeal {
   // The plain bytes of a file of `kind` (Record or CategoryNotes). A DES
   // file always opens (the DES seal has no check: its caller judges what
   // comes out); a sealed one opens with the ring, and says why it did not.
-  // While a protection is on, a 0-byte file is damaged: a sealed file is
-  // never empty.
+  // While a protection is on, a 0-byte file is damaged (a sealed file is
+  // never empty), unless DES files may still be in the folder.
   OpenedFile open(SealedKind kind, std::string_view bytes) const;
 
  private:

@@ -170,8 +170,9 @@ class MainEvents {
   virtual void onClipboardTick() = 0;
 
   // A tick started by startWorkTicks: a slice of a change of the
-  // notebook's protection.
-  virtual void onWorkTick() = 0;
+  // notebook's protection, with `open` the innermost modal loop of ours
+  // (nullopt: none).
+  virtual void onWorkTick(std::optional<ModalKind> open) = 0;
 
   // Lock: Ctrl+L or Windows locking or disconnecting the session, delivered
   // from whatever message loop runs, with `open` the innermost modal loop of

@@ -67,11 +67,12 @@ void ProtectionChange::run(MainContext& ctx, std::unique_ptr<NotebookConversion>
   ctx.view.startWorkTicks();
 }
 
-void ProtectionChange::tick(MainContext& ctx) {
+void ProtectionChange::tick(MainContext& ctx, std::optional<ModalKind> open) {
   if (!running()) {
     ctx.view.stopWorkTicks();
     return;
   }
+  if (open && *open != ModalKind::Window) return;
   const std::uint64_t until = ctx.clock.monotonicMs() + SLICE_MS;
   NotebookConversion::Step step = NotebookConversion::Step::Working;
   do {
@@ -85,15 +86,21 @@ void ProtectionChange::tick(MainContext& ctx) {
   const std::unique_ptr<NotebookConversion> ended = std::move(conversion_);
   endTicks(ctx);
   if (!ctx.state.seal.isProtected()) ctx.state.access = NotebookAccess::Des;
-  const std::vector<std::string> left = ended->unconverted();
+  reportEnd(ctx, *ended);
+}
+
+void ProtectionChange::reportEnd(MainContext& ctx, const NotebookConversion& ended) const {
+  const std::vector<std::string> left = ended.unconverted();
   if (!left.empty()) {
     ctx.dialogs.messageBox(std::string(texts::FILES_NOT_CONVERTED) + namesOf(ctx.state, left), texts::NOTICE_CAPTION,
                            BoxKind::Information);
+  } else if (!ended.complete()) {
+    ctx.dialogs.showTimedNotice(texts::CONVERSION_NOT_FINISHED);
   } else if (!resumed_) {
     ctx.dialogs.showTimedNotice(texts::SETTINGS_SAVED);
-  } else if (ended->complete()) {
-    ctx.dialogs.showTimedNotice(ended->decrypting() ? texts::CONVERSION_RESUMED_DECRYPT
-                                                    : texts::CONVERSION_RESUMED_ENCRYPT);
+  } else {
+    ctx.dialogs.showTimedNotice(ended.decrypting() ? texts::CONVERSION_RESUMED_DECRYPT
+                                                   : texts::CONVERSION_RESUMED_ENCRYPT);
   }
 }
 

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "modal_kind.h"
 #include "notebook_conversion.h"
 
 namespace chengyu {
@@ -41,9 +43,16 @@ class ProtectionChange {
   bool resume(MainContext& ctx);
 
   // A work tick: steps until the slice is used up or the change has ended.
-  // At the end: a box names the files left as they were; a change started
-  // by the settings window says "保存完成。", a resumed one that it is done.
-  void tick(MainContext& ctx);
+  // None runs while a box or a menu of ours is open: an operation may wait
+  // in it between reading a file and writing it.
+  void tick(MainContext& ctx, std::optional<ModalKind> open);
+
+  // Something else may have written, moved or copied files (a command, a
+  // switch of category): the change looks at every file once more before
+  // it lets go of a key.
+  void filesTouched() {
+    if (conversion_) conversion_->filesTouched();
+  }
 
   // The lock: the change stops between two files, as the folder then is.
   void stop(MainContext& ctx);
@@ -54,6 +63,10 @@ class ProtectionChange {
 
  private:
   void run(MainContext& ctx, std::unique_ptr<NotebookConversion> conversion, bool resumed);
+  // At the end: a box names the files left as they were, or a notice says
+  // the change will go on after the next login; otherwise a change started
+  // by the settings window says "保存完成。", a resumed one that it is done.
+  void reportEnd(MainContext& ctx, const NotebookConversion& ended) const;
   void showProgress(MainContext& ctx) const;
   void endTicks(MainContext& ctx);
 

@@ -316,6 +316,61 @@ TEST_F(NotebookConversionTest, TheSealFollowsTheChangeAndNotesSavedOnTheWayBackA
   EXPECT_EQ(unseal(disk.files.at(DATA), DES_KEY), NEW_RECORD);
 }
 
+// A copy made after the last pass listed its folder (a save's snapshot of
+// dat.dll just before the end) is seen by another pass when the program
+// says files were touched: turning off leaves no sealed copy behind.
+TEST_F(NotebookConversionTest, FilesTouchedByOthersAreLookedAtAgainBeforeTheEnd) {
+  makeNotebook(PROTECT_PASSWORD);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  std::size_t steps = 0;
+  {
+    NotebookConversion counted = conversion();
+    ASSERT_EQ(counted.start(0, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+    while (counted.step() == NotebookConversion::Step::Working) ++steps;
+  }
+  makeNotebook(PROTECT_PASSWORD);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  NotebookConversion running = conversion();
+  ASSERT_EQ(running.start(0, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  for (std::size_t step = 0; step < steps; ++step) ASSERT_EQ(running.step(), NotebookConversion::Step::Working);
+  const std::string copy = BAK + "\\Save_20240305_080000";
+  disk.files[copy] = disk.files.at(DATA);  // still sealed, under the key about to go
+  running.filesTouched();
+  runToEnd(running);
+  EXPECT_TRUE(running.complete());
+  EXPECT_EQ(unseal(disk.files.at(copy), DES_KEY), NEW_RECORD);
+  expectComplete(CHANGES[3]);
+}
+
+// A file another program holds is not waited for: it is named at the end,
+// and no step pauses.
+TEST_F(NotebookConversionTest, AHeldFileIsNamedWithoutWaiting) {
+  makeNotebook(0);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  NotebookConversion running = conversion();
+  ASSERT_EQ(running.start(PROTECT_PASSWORD, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  disk.failOn = "big.dll";
+  disk.replaceBusyTimes = 1000;
+  runToEnd(running);
+  EXPECT_EQ(disk.paused.count(), 0);
+  EXPECT_EQ(running.unconverted(), std::vector<std::string>{INC + "\\big.dll"});
+}
+
+// Until a change to or from DES files has ended, an empty file is empty
+// notes; after it, a sealed notebook's empty file is a damaged one.
+TEST_F(NotebookConversionTest, AnEmptyFileIsEmptyNotesUntilTheChangeFromDesFilesEnds) {
+  makeNotebook(0);
+  logIn(OLD_PASSWORD, OLD_RECORD);
+  NotebookConversion running = conversion();
+  ASSERT_EQ(running.start(PROTECT_PASSWORD, NEW_PASSWORD, NEW_RECORD, TEST_COST), NotebookConversion::Started::Started);
+  const OpenedFile during = notebook.open(SealedKind::CategoryNotes, "");
+  EXPECT_EQ(during.status, SealedStatus::Opened);
+  EXPECT_EQ(during.plain, "");
+  runToEnd(running);
+  ASSERT_TRUE(running.complete());
+  EXPECT_NE(notebook.open(SealedKind::CategoryNotes, "").status, SealedStatus::Opened);
+}
+
 TEST_F(NotebookConversionTest, ALockBetweenStepsStopsItWhereItStandsAndTheNextLoginFinishesIt) {
   makeNotebook(PROTECT_PASSWORD);
   logIn(OLD_PASSWORD, OLD_RECORD);

@@ -41,7 +41,7 @@ void plantDesNotebook(TestedMainWindow& w) {
 
 // The work ticks the window gives while a change runs, until it has ended.
 void runWork(TestedMainWindow& w) {
-  for (int tick = 0; tick < 1000 && w.view.workTicking; ++tick) w.app.onWorkTick();
+  for (int tick = 0; tick < 1000 && w.view.workTicking; ++tick) w.app.onWorkTick(std::nullopt);
   EXPECT_FALSE(w.view.workTicking);
 }
 
@@ -199,6 +199,50 @@ TEST(ProtectionChange, TurningBothOffMakesEveryFileADesFileAgain) {
   ASSERT_TRUE(next.opened);
   EXPECT_EQ(next.w.state.access, NotebookAccess::Des);
   EXPECT_EQ(next.workNotes(), WORK_NOTES);
+}
+
+// No slice runs while a box or menu of ours is open: an operation may wait
+// in it between a read and a write. Inside a window (settings) slices run.
+TEST(ProtectionChange, NoSliceRunsWhileABoxOrMenuIsOpen) {
+  TestedMainWindow w;
+  plantDesNotebook(w);
+  w.startAndLogIn(OLD_PASSWORD);
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  const WipedFiles started = w.files.files;
+  for (const ModalKind open : {ModalKind::Box, ModalKind::Tracking}) w.app.onWorkTick(open);
+  EXPECT_EQ(static_cast<const WipedFiles::Map&>(w.files.files), static_cast<const WipedFiles::Map&>(started));
+  EXPECT_TRUE(w.view.workTicking);
+  w.app.onWorkTick(ModalKind::Window);
+  EXPECT_FALSE(w.view.workTicking);  // the fixed clock never moves: one slice does it all
+  expectEveryFileSealed(w);
+}
+
+// The last write of turning off (dat.dll as a DES file) fails: the user is
+// told the change goes on after the next login, which finishes it.
+TEST(ProtectionChange, ATurningOffThatCannotEndSaysItGoesOnAfterTheNextLogin) {
+  TestedMainWindow w;
+  plantDesNotebook(w);
+  w.startAndLogIn(OLD_PASSWORD);
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  runWork(w);
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, false, false, NEW_PASSWORD, NEW_PASSWORD, [&](SettingsSession&) {
+    w.files.failOn = "dat.dll";
+    w.files.replaceFails = true;
+    runWork(w);
+  });
+  EXPECT_EQ(w.dialogs.timedNotices.back(), texts::CONVERSION_NOT_FINISHED);
+  EXPECT_TRUE(isSealed(w.files.files.at(DATA)));
+
+  w.files.failOn.clear();
+  w.files.replaceFails = false;
+  NextStart next(w, {NEW_PASSWORD});
+  ASSERT_TRUE(next.opened);
+  runWork(next.w);
+  EXPECT_EQ(next.w.dialogs.timedNotices.back(), texts::CONVERSION_RESUMED_DECRYPT);
+  for (const std::string& path : notebookFiles(next.w)) EXPECT_FALSE(isSealed(next.w.files.files.at(path))) << path;
 }
 
 // A bind flag of 真 that bound nothing is written as 假 from the first save

@@ -144,7 +144,6 @@ void enableSaveWhenChangeEnds(MainContext& ctx, SettingsView& view) {
 // bak first as every settings save keeps it; every other file follows in
 // the work ticks, which say "保存完成。" at their end.
 void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) {
-  if (!changeConfirmed(ctx, asked)) return;
   if (!ctx.state.seal.isProtected() && sealedFilesUnderDes(ctx.state, ctx.files)) {
     ctx.dialogs.showTimedNotice(texts::SEALED_FILES_ELSEWHERE);
     return;
@@ -155,6 +154,8 @@ void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) 
     ctx.dialogs.showTimedNotice(noticeFor(refused));
     return;
   }
+  // Asked once nothing else stands in the way.
+  if (!changeConfirmed(ctx, asked)) return;
   const SnapshotStatus kept =
       takeSnapshot(ctx.files, ctx.clock, ctx.state.dataPath.str(), ctx.state.backupDir.str(), ctx.state.seal);
   if (kept == SnapshotStatus::Refused) {
@@ -180,6 +181,10 @@ void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) 
 class SettingsHandlers final : public SettingsEvents {
  public:
   explicit SettingsHandlers(MainContext& ctx) : ctx_(ctx) {}
+  SettingsHandlers(const SettingsHandlers&) = delete;
+  SettingsHandlers& operator=(const SettingsHandlers&) = delete;
+  // The window 保存(&S) would be enabled in is gone with these handlers.
+  ~SettingsHandlers() override { ctx_.protection.whenEnded(nullptr); }
   void onCreate(SettingsView& view) override { fillSettings(ctx_, view); }
   void onSave(SettingsView& view) override { applySettings(ctx_, view); }
 
@@ -241,7 +246,6 @@ void applySettings(MainContext& ctx, SettingsView& view) {
 void openSettingsWindow(MainContext& ctx) {
   SettingsHandlers handlers(ctx);
   ctx.dialogs.showSettingsWindow(handlers);
-  ctx.protection.whenEnded(nullptr);  // the window it would enable is gone
 }
 
 }  // namespace chengyu

@@ -67,7 +67,7 @@ LRESULT MainWindowWin32::onMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_TIMER:
       if (w == IDLE_TIMER) onIdleTimer();
       if (w == CLIPBOARD_TIMER) events_->onClipboardTick();
-      if (w == WORK_TIMER) events_->onWorkTick();
+      if (w == WORK_TIMER) onWorkTimer();
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(l));
@@ -451,6 +451,11 @@ void MainWindowWin32::startClipboardTicks(int everyMs) {
 }
 
 void MainWindowWin32::stopClipboardTicks() { KillTimer(window(), CLIPBOARD_TIMER); }
+
+void MainWindowWin32::onWorkTimer() {
+  const ModalLevel* level = pump_ ? pump_->innermost() : nullptr;
+  events_->onWorkTick(level ? std::optional<ModalKind>(level->kind) : std::nullopt);
+}
 
 // A timer of the shortest period: WM_TIMER comes only when no input or
 // painting waits, so each slice of work lets the window answer first.

@@ -98,6 +98,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   LRESULT onNotify(const NMHDR& header);
   void showCategoryMenu();
   void onIdleTimer();
+  void onWorkTimer();
   bool passClipboardKey(int id);
   LRESULT onColourStatic(HDC dc, HWND item);
   void onRequest(UINT message, WPARAM w, bool fromMainLoop);
