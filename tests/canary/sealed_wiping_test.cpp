@@ -123,5 +123,64 @@ TEST(SealedWiping, NoFreedBlockHoldsASecretAfterALoginASaveAndALock) {
   canary::stopWatching();
 }
 
+// Password encryption turned on in the settings window over a notebook of
+// DES files: the question, the key's derivation at the cost every file is
+// written with, the conversion of every file in work ticks, Ctrl+L and the
+// login with the new password, the close and the exit.
+TEST(SealedWiping, NoFreedBlockHoldsASecretAfterTurningEncryptionOn) {
+  ASSERT_TRUE(startCrypto());
+  constexpr std::string_view OLD = "old-canary-password";
+  constexpr std::string_view NEW = "Sk3!canary-new-password";
+  // The change draws the key standing for the DES files first, then the new
+  // ring's key id, data key and salt.
+  std::vector<unsigned char> script(KEY_SIZE + KEY_ID_SIZE + KEY_SIZE + SALT_SIZE);
+  for (std::size_t i = 0; i < script.size(); ++i) script[i] = static_cast<unsigned char>(0x60 + i);
+  SecretKey dataKey, passwordKey;
+  std::copy_n(script.begin() + KEY_SIZE + KEY_ID_SIZE, KEY_SIZE, dataKey.bytes.begin());
+  std::array<unsigned char, SALT_SIZE> salt{};
+  std::copy_n(script.end() - SALT_SIZE, SALT_SIZE, salt.begin());
+  ASSERT_TRUE(deriveKey(NEW, salt, WRITE_COST, passwordKey));
+
+  canary::watch(0, "the new password", NEW);
+  canary::watch(1, "the derived key", bytesOf(passwordKey));
+  canary::watch(2, "the data key", bytesOf(dataKey));
+  canary::watch(3, "the notes", NOTES);
+  {
+    TestedMainWindow w;
+    w.random.script = script;
+    {
+      StoreRecord record;
+      record.content.reserve(NOTES.size() + 300);
+      record.content.append(NOTES).append(300, 'x');
+      record.password = OLD;
+      w.storeRecord(record);
+    }
+    w.login.typed.resize(1);
+    w.login.typed[0].emplace(OLD);
+    w.app.onCreate();
+    ASSERT_TRUE(w.app.onFirstActivate());
+    w.dialogs.answers = {Answer::Yes};
+    w.dialogs.settingsUser.push_back([&w, NEW, OLD](SettingsSession& user) {
+      user.window.encrypt = true;
+      user.window.typePasswords(OLD, NEW);
+      user.clickSave();
+      for (int tick = 0; tick < 100 && w.view.workTicking; ++tick) w.app.onWorkTick(std::nullopt);
+    });
+    w.app.onCommand(main_form::SETTINGS);
+    ASSERT_FALSE(w.view.workTicking);
+    ASSERT_EQ(w.state.seal.protection(), PROTECT_PASSWORD);
+    ASSERT_EQ(w.state.seal.ring().current().key.bytes, dataKey.bytes);
+    std::fill(w.random.script.begin(), w.random.script.end(), 0);  // the test's own copy of the key
+
+    w.login.typed[0].emplace(NEW);
+    EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
+    EXPECT_TRUE(w.view.editor.starts_with(NOTES));
+    ASSERT_TRUE(w.app.onClose());
+    releaseAppState(w.state);
+  }
+  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
+  canary::stopWatching();
+}
+
 }  // namespace
 }  // namespace chengyu::testing
