@@ -218,6 +218,28 @@ TEST(ProtectionChange, NoSliceRunsWhileABoxOrMenuIsOpen) {
   expectEveryFileSealed(w);
 }
 
+// The progress takes precedence over the clipboard's count in the status
+// bar; the count's words come back at its next tick once the change is done.
+TEST(ProtectionChange, TheProgressShowsBeforeTheClipboardsCountWhichComesBackAfter) {
+  TestedMainWindow w;
+  plantDesNotebook(w);
+  w.startAndLogIn(OLD_PASSWORD);
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  const std::string progress = w.view.statusBar;
+  ASSERT_TRUE(progress.starts_with(texts::ENCRYPTING));
+  w.view.editor = NOTES;
+  w.view.selection = TextRange{0, 2};
+  w.app.onCommand(main_form::KEY_COPY);
+  EXPECT_EQ(w.clipboard.text, u"QQ");
+  EXPECT_EQ(w.view.statusBar, progress);
+  runWork(w);
+  EXPECT_EQ(w.view.statusBar, "");
+  w.clock.ms += 1000;
+  w.app.onClipboardTick();
+  EXPECT_EQ(w.view.statusBar, texts::CLIPBOARD_COPIED);
+}
+
 // The last write of turning off (dat.dll as a DES file) fails: the user is
 // told the change goes on after the next login, which finishes it.
 TEST(ProtectionChange, ATurningOffThatCannotEndSaysItGoesOnAfterTheNextLogin) {

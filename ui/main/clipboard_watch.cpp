@@ -37,7 +37,12 @@ void ClipboardWatch::tick(MainView& view, Clipboard& clipboard, Clock& clock) {
     endCount(view);
     return;
   }
-  if (clock.monotonicMs() < dueMs_) return;
+  if (clock.monotonicMs() < dueMs_) {
+    // A change of protection's progress took the status bar meanwhile and
+    // left it empty at its end: the count's words come back.
+    if (view.statusText().empty()) view.setStatusText(texts::CLIPBOARD_COPIED);
+    return;
+  }
   if (clipboard.emptyIfStill(*ours_) != ClipboardClear::Busy) endCount(view);
 }
 

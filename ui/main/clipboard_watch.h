@@ -4,7 +4,8 @@
 // what was copied. The 30 seconds are measured from the copy by the clock's
 // monotonic count, not by adding up the window's ticks, which come late or
 // not at all while the window is busy: the ticks only look whether the time
-// has come. The status bar says so while the count runs. Something
+// has come. The status bar says so while the count runs (a change of the
+// notebook's protection shows its progress there first). Something
 // another program copied meanwhile is never touched: the count then ends
 // (at the next tick) and the status bar is emptied.
 #pragma once
