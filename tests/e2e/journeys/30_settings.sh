@@ -90,9 +90,9 @@ open_settings
 expect_eq "the title box" "" "$(drv get-text "$SETTINGS" "$TITLE")"
 SHOT=$(screenshot settings "$SETTINGS")
 CLIENT_ORIGIN=$(drv client-origin "$SETTINGS")
-expect_label_in_middle 透明标签1 "24 160 56 32"
-expect_label_in_middle 透明标签2 "24 202 56 32"
-expect_label_in_middle 透明标签3 "24 245 56 32"
+expect_label_in_middle 透明标签1 "24 184 56 32"
+expect_label_in_middle 透明标签2 "24 226 56 32"
+expect_label_in_middle 透明标签3 "24 269 56 32"
 
 step "the checks, in their order"
 drv set-text "$SETTINGS" "$TITLE" '我的密码本'
