@@ -163,6 +163,19 @@ enter_password() {
   drv wait-window 澄屿密码本地存储器 >/dev/null
 }
 
+# refused_then_opened WRONG RIGHT: the login window of the program just
+# started refuses WRONG without a word, the window staying locked, and opens
+# the notebook with RIGHT.
+refused_then_opened() {
+  drv wait-window Login >/dev/null
+  drv set-text Login 编辑框2 "$1"
+  drv click Login 按钮2
+  drv absent 澄屿密码本地存储器 1500
+  expect_eq "login still open" 1 "$(drv visible Login)"
+  expect_eq "still locked" 1 "$(drv visible 请登录 标签1_遮挡)"
+  enter_password "$2"
+}
+
 # What the program says before the login about a dat.dll it cannot read.
 DAMAGED_DATA_FILE='数据文件 inc\\dat.dll 已损坏或无法读取，里面的笔记、设置和密码无法使用，登录密码暂时是程序启动时的小时数。原文件不会被覆盖：保存前会先把它原样保留在 bak 文件夹中（以 Damaged_ 开头）。'
 
@@ -355,6 +368,76 @@ told() {
   expect_eq "the box's text" "$1" "$(drv message-box 提示)"
   drv answer 提示 OK
   drv wait-gone 提示 >/dev/null
+}
+
+# ---- The settings window and the notebook's protection (the journey sets MAIN)
+
+# open_settings: the toolbar's second button, 设置, opens the window.
+open_settings() {
+  drv toolbar-click "$MAIN" 工具条1 1
+  drv wait-window 设置 >/dev/null
+}
+
+# close_notice: OK closes the notice, unless it closed by itself first (after
+# about five seconds, which a journey slowed by others running beside it may
+# take to get there).
+close_notice() {
+  drv answer 提示 OK 2>"$WORK/answer.err" || drv absent 提示 0 || { cat "$WORK/answer.err" >&2; return 1; }
+  drv wait-gone 提示 >/dev/null
+}
+
+# The notebook's files that hold notes: all but config.ini and the lock.
+note_files() { find "$INC" "$BAK" -type f ! -name config.ini ! -name '*.lock' | sort; }
+
+# change_protection QUESTION WORD [LONG]: the settings window's 保存(&S),
+# with the boxes and passwords filled in, asks QUESTION; Yes, and the status
+# bar shows WORD (正在加密, 正在解密) and a count while 保存(&S) is disabled;
+# the notice "保存完成。" ends it, with the count gone and 保存(&S) enabled
+# again. LONG (1): the conversion takes more than one of its slices, and a
+# count out of every file but dat.dll shows on the way.
+change_protection() {
+  local progress total
+  drv click 设置 按钮1_Save
+  expect_eq "the question" "$1" "$(drv message-box 确认？)"
+  progress=$(drv watch-progress "$MAIN" 状态条1 设置 按钮1_Save 提示 60000 answer 确认？ YES)
+  total=$(note_files | grep -cv '/inc/dat\.dll$')
+  grep -qE "^0 $2 [0-9]+/[0-9]+\$" <<<"$progress" && { ((!${3:-0})) || grep -qE "^0 $2 [0-9]+/$total\$" <<<"$progress"; } ||
+    fail "no \"$2 n/${3:+$total}\" with 保存(&S) disabled; the status bar showed:"$'\n'"$progress"
+  expect_eq "the notice" 保存完成。 "$(drv message-box 提示)"
+  expect_eq "the status bar at the end" "" "$(drv status-text "$MAIN" 状态条1)"
+  expect_eq "保存(&S) at the end" 1 "$(drv enabled 设置 按钮1_Save)"
+  close_notice
+}
+
+# The first bytes of every sealed file.
+SEALED_MAGIC=8943594e0d0a1a0a
+
+# head_hex FILE COUNT: the first COUNT bytes of FILE in hex.
+head_hex() { head -c "$2" "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+# des_open FILE: the plain bytes of a DES file in hex, through OpenSSL's
+# DES-ECB under the notebook's fixed key (8E 5C 3A 00 00 00 00 00); fails
+# when FILE is no sound DES file: its length word disagrees with its size.
+des_open() {
+  local size hex length
+  size=$(stat -c %s "$1")
+  ((size > 0 && size % 8 == 0)) || return 1
+  hex=$(openssl enc -d -des-ecb -K 8e5c3a0000000000 -nopad -provider legacy -provider default -in "$1" |
+    od -An -v -tx1 | tr -d ' \n')
+  length=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
+  ((length > 0 && length < 2 ** 31 && (length + 11) / 8 * 8 == size)) || return 1
+  printf '%s' "${hex:8:$((2 * length))}"
+}
+
+# gbk TEXT: TEXT's GBK bytes.
+gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
+
+# files_holding TEXT...: those of the note files that hold the GBK bytes of
+# any TEXT.
+files_holding() {
+  local patterns text
+  patterns=$(for text in "$@"; do gbk "$text" && echo; done)
+  note_files | tr '\n' '\0' | LC_ALL=C xargs -0 grep -lF -- "$patterns" || true
 }
 
 # ---- Checks

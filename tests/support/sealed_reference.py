@@ -9,9 +9,9 @@ fake_machine_binding.h): blob = b"TWIN" + computer name (16 bytes, zero
 padded) + entropy (16) + the secret XOR 0x5C.
 
 Usage (byte strings in hex):
-  sealed_reference.py open RECORD [FILE] --password HEX [--machine NAME]
-      Unlocks the keys from the record file RECORD and opens FILE (kind 2 or
-      3; RECORD itself when left out). Prints the plain bytes in hex and
+  sealed_reference.py open RECORD [FILE] --password HEX [--machine NAME] [--kind 2|3]
+      Unlocks the keys from the record file RECORD and opens FILE (of --kind,
+      2 by default; RECORD itself when left out). Prints the plain bytes in hex and
       exits 0, or prints the outcome (wrong-password, damaged-header, ...)
       and exits 3.
   sealed_reference.py write FOLDER --record HEX --notes HEX

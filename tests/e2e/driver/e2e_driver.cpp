@@ -913,6 +913,10 @@ void pressToolbarButton(const ToolbarButton& button) {
 
 void toolbarClick(Args args) { pressToolbarButton(toolbarButton(args)); }
 
+void printChecked(Args args) {
+  print(send(findControl(userWindow(args), args[1]), BM_GETCHECK, 0, 0) == BST_CHECKED ? L"1" : L"0");
+}
+
 void printEnabled(Args args) {
   HWND top = anyWindow(args);
   print(IsWindowEnabled(args.size() > 1 ? findControl(top, args[1]) : top) ? L"1" : L"0");
@@ -1009,18 +1013,34 @@ void printHasImages(Args args) {
   print(list ? L"1" : L"0");
 }
 
-// Part 0 of a status bar, read through memory lent in the program's process.
-void printStatusText(Args args) {
+HWND statusBar(Args args) {
   HWND bar = findControl(anyWindow(args), args[1]);
   if (classOf(bar) != STATUSCLASSNAMEW) fail(L"control " + args[1] + L" is no status bar");
-  const auto length = static_cast<std::size_t>(LOWORD(send(bar, SB_GETTEXTLENGTHW, 0, 0)));
-  std::wstring text(length + 1, L'\0');
-  RemoteMemory memory(bar, text.size() * sizeof(wchar_t));
-  memory.write(text.data(), text.size() * sizeof(wchar_t));
-  send(bar, SB_GETTEXTW, 0, memory.at());
-  memory.read(text.data(), text.size() * sizeof(wchar_t));
-  text.resize(length);
-  print(escape(text));
+  return bar;
+}
+
+// Part 0 of a status bar, read with one message, so that the length and the
+// text belong together, into `memory` lent in the program's process with
+// room for STATUS_TEXT_CHARS (the notebook's status texts are far shorter; a
+// longer one fails the read). Nothing when the bar does not answer within
+// `timeoutMs`.
+constexpr std::size_t STATUS_TEXT_CHARS = 1024;
+std::optional<std::wstring> tryStatusText(HWND bar, RemoteMemory& memory, UINT timeoutMs) {
+  LRESULT answer = 0;
+  if (!trySend(bar, SB_GETTEXTW, 0, memory.at(), timeoutMs, answer)) return std::nullopt;
+  const std::size_t length = LOWORD(answer);
+  if (length >= STATUS_TEXT_CHARS) fail(L"the status bar's text is longer than the driver reads");
+  std::wstring text(length, L'\0');
+  memory.read(text.data(), length * sizeof(wchar_t));
+  return text;
+}
+
+void printStatusText(Args args) {
+  HWND bar = statusBar(args);
+  RemoteMemory memory(bar, STATUS_TEXT_CHARS * sizeof(wchar_t));
+  const std::optional<std::wstring> text = tryStatusText(bar, memory, SEND_TIMEOUT_MS);
+  if (!text) fail(L"the status bar did not answer");
+  print(escape(*text));
 }
 
 // Another program may hold the clipboard open for a moment.
@@ -1151,6 +1171,38 @@ void whenShown(Args args) {
     fail(L"no " + wanted.describe() + L" within " + std::to_wstring(ms) + L" ms");
   }
   run(command);
+}
+
+// What a user sees during a long piece of work: from the moment COMMAND has
+// run until a window UNTIL shows, every millisecond the status bar's text
+// and whether BUTTON of DIALOG takes input, printed as "ENABLED TEXT" each
+// time either changes. A sample the program is too busy to answer (its one
+// long pause, the key derivation) is skipped.
+constexpr UINT PROGRESS_SAMPLE_TIMEOUT_MS = 20;
+constexpr DWORD PROGRESS_POLL_MS = 1;
+void watchProgress(Args args) {
+  HWND bar = statusBar(args);
+  HWND button = findControl(userWindow(args.subspan(2)), args[3]);
+  const WindowSpec until = WindowSpec::parse(args[4]);
+  const DWORD ms = static_cast<DWORD>(parseNumber(args[5], L"milliseconds"));
+  RemoteMemory memory(bar, STATUS_TEXT_CHARS * sizeof(wchar_t));
+  if (args.size() > 6) run(args.subspan(6));
+  std::wstring last;
+  const auto ended = [&] {
+    if (findTop(until, true)) return true;
+    // The text first: the program answers only between two of its own
+    // messages, and the button is read as it stands once the text is given.
+    const std::optional<std::wstring> text = tryStatusText(bar, memory, PROGRESS_SAMPLE_TIMEOUT_MS);
+    if (!text) return false;
+    const bool enabled = IsWindowEnabled(button) != FALSE;
+    std::wstring seen = (enabled ? L"1 " : L"0 ") + escape(*text);
+    if (seen != last) {
+      print(seen);
+      last = std::move(seen);
+    }
+    return false;
+  };
+  if (!waitFor(ms, ended, PROGRESS_POLL_MS)) fail(L"no " + until.describe() + L" within " + std::to_wstring(ms) + L" ms");
 }
 
 // ---- Timings for the benchmark under Wine
@@ -1455,6 +1507,7 @@ constexpr Command COMMANDS[] = {
     {L"toolbar-click", 3, 3, toolbarClick, L"WINDOW ID INDEX",
      L"left-click toolbar button INDEX (from 0) at its place"},
     {L"enabled", 1, 2, printEnabled, L"WINDOW [ID]", L"print 1 or 0: does it take input"},
+    {L"checked", 2, 2, printChecked, L"WINDOW ID", L"print 1 or 0: is the check box ticked"},
     {L"command", 2, 2, postCommand, L"WINDOW COMMAND",
      L"post WM_COMMAND: a toolbar button's or menu item's text, or an id (toolbars: toolbar-click)"},
     {L"key", 3, 3, pressKeyIn, L"WINDOW ID KEY", L"press KEY: RETURN, ESCAPE, F3, A, 0x41..."},
@@ -1476,6 +1529,8 @@ constexpr Command COMMANDS[] = {
     {L"watch-notice", 1, ANY, watchNotice, L"MS [COMMAND...]", L"run COMMAND, print \"MS TEXT\" of the saved notice"},
     {L"when-shown", 3, ANY, whenShown, L"WINDOW MS [FIRST... --] COMMAND...",
      L"run FIRST, wait for WINDOW, then run COMMAND at once"},
+    {L"watch-progress", 6, ANY, watchProgress, L"WINDOW BAR DIALOG BUTTON UNTIL MS [COMMAND...]",
+     L"run COMMAND, print \"ENABLED TEXT\" of BAR and BUTTON at each change until UNTIL shows"},
     {L"absent", 1, 2, expectAbsent, L"WINDOW [MS]", L"fail if it shows within MS (1000)"},
     {L"tree-items", 2, 2, printTreeItems, L"WINDOW ID", L"print the tree's items depth-first, two blanks per level"},
     {L"tree-selected", 2, 2, printTreeSelected, L"WINDOW ID", L"print the selected item's index, -1 none"},

@@ -20,12 +20,6 @@ login() {
   drv click Login 按钮2
 }
 
-# The toolbar's second button, 设置, opens the window.
-open_settings() {
-  drv toolbar-click "$MAIN" 工具条1 1
-  drv wait-window "$SETTINGS" >/dev/null
-}
-
 # passwords OLD NEW CONFIRM: typed into the three password boxes.
 passwords() {
   drv set-text "$SETTINGS" "$OLD" "$1"
@@ -63,14 +57,6 @@ expect_label_in_middle() {
   local off=$((2 * text_top + text_height - height))
   ((off >= -2 && off <= 2)) ||
     fail "$label's text lies at $text_top to $((text_top + text_height)) of its $height px"
-}
-
-# close_notice: OK closes the notice, unless it closed by itself first (after
-# about five seconds, which a journey slowed by others running beside it may
-# take to get there).
-close_notice() {
-  drv answer 提示 OK 2>"$WORK/answer.err" || drv absent 提示 0 || { cat "$WORK/answer.err" >&2; return 1; }
-  drv wait-gone 提示 >/dev/null
 }
 
 # save_says TEXT: 保存(&S) brings this notice, which is then closed with OK.

@@ -36,15 +36,7 @@ printf '[type]\r\n工作=工作\r\n' | iconv -f UTF-8 -t GBK >"$INC/config.ini"
 
 step "a wrong password is refused without a word; the right one opens the notes"
 start_program
-drv wait-window Login >/dev/null
-drv set-text Login 编辑框2 "$(hour_now)"
-drv click Login 按钮2
-sleep 1
-expect_eq "login still open" 1 "$(drv visible Login)"
-expect_eq "still locked" 1 "$(drv visible "$LOCKED" 标签1_遮挡)"
-drv set-text Login 编辑框2 "$PASSWORD"
-drv click Login 按钮2
-drv wait-window "$MAIN" >/dev/null
+refused_then_opened "$(hour_now)" "$PASSWORD"
 expect_eq "the default notes" '默认笔记 秘密一' "$(drv get-text "$MAIN" $EDITOR)"
 click_item 2
 expect_eq "工作's notes" '工作笔记 秘密二' "$(drv get-text "$MAIN" $EDITOR)"
