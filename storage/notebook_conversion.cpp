@@ -1,5 +1,6 @@
 #include "notebook_conversion.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "atomic_file.h"
@@ -198,11 +199,13 @@ void NotebookConversion::listFolder(const std::string& folder) {
     for (const std::string& name : files_.listFolders(folder)) folders_.push_back(pathIn(folder, name));
     return;
   }
-  const std::string suffixKey = files_.fileNameKey(CATEGORY_FILE_SUFFIX);
   for (const std::string& name : files_.listFiles(folder)) {
     if (folder == incFolder_) {
-      const std::string key = files_.fileNameKey(name);
-      if (key.size() > suffixKey.size() && key.ends_with(suffixKey) && !files_.sameFileName(name, DATA_FILE)) {
+      // A key compares whole names only, so the suffix is compared as a name
+      // of its own. Its '.' is no GBK trail byte: the suffix starts a character.
+      const std::size_t stem = name.size() - std::min(name.size(), CATEGORY_FILE_SUFFIX.size());
+      if (stem > 0 && files_.sameFileName(std::string_view(name).substr(stem), CATEGORY_FILE_SUFFIX) &&
+          !files_.sameFileName(name, DATA_FILE)) {
         add(pathIn(folder, name), SealedKind::CategoryNotes);
       }
       continue;
