@@ -55,6 +55,16 @@ FileForm formOf(std::string_view bytes, SealedKind kind, bool emptyIsDes) {
   return form;
 }
 
+// A category's file in inc: a name ending in ".dll" in any case, as the
+// file system compares names, other than dat.dll. The ending is taken in
+// bytes (a name key is no name: it cannot be cut), which is sound in GBK: a
+// '.' is never the second byte of a character, and what follows it is ASCII.
+bool isCategoryFileName(FileSystem& files, std::string_view name) {
+  return name.size() > CATEGORY_FILE_SUFFIX.size() &&
+         files.sameFileName(name.substr(name.size() - CATEGORY_FILE_SUFFIX.size()), CATEGORY_FILE_SUFFIX) &&
+         !files.sameFileName(name, DATA_FILE);
+}
+
 }  // namespace
 
 bool conversionPending(const KeyRing& ring) {
@@ -196,13 +206,9 @@ void NotebookConversion::listFolder(const std::string& folder) {
     for (const std::string& name : files_.listFolders(folder)) folders_.push_back(pathIn(folder, name));
     return;
   }
-  const std::string suffixKey = files_.fileNameKey(CATEGORY_FILE_SUFFIX);
   for (const std::string& name : files_.listFiles(folder)) {
     if (folder == incFolder_) {
-      const std::string key = files_.fileNameKey(name);
-      if (key.size() > suffixKey.size() && key.ends_with(suffixKey) && !files_.sameFileName(name, DATA_FILE)) {
-        add(pathIn(folder, name), SealedKind::CategoryNotes);
-      }
+      if (isCategoryFileName(files_, name)) add(pathIn(folder, name), SealedKind::CategoryNotes);
       continue;
     }
     BackupNameParts parts;

@@ -124,7 +124,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-std::string MemoryFileSystem::fileNameKey(std::string_view name) { return foldAsciiCase(name); }
+std::string MemoryFileSystem::fileNameKey(std::string_view name) { return "m" + foldAsciiCase(name); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   if (underUnmakeable(path)) return false;
