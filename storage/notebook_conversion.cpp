@@ -1,6 +1,5 @@
 #include "notebook_conversion.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "atomic_file.h"
@@ -54,6 +53,16 @@ FileForm formOf(std::string_view bytes, SealedKind kind, bool emptyIsDes) {
     form.keyKnown = read.status == SealedStatus::Opened;
   }
   return form;
+}
+
+// A category file: a name that ends in ".dll" by the rule the file system
+// compares names, other than dat.dll. The ending is taken in bytes (a name
+// key is no name: it cannot be cut), which is sound in GBK: a '.' is never
+// the second byte of a character, and what follows it is ASCII.
+bool isCategoryFileName(FileSystem& files, std::string_view name) {
+  return name.size() > CATEGORY_FILE_SUFFIX.size() &&
+         files.sameFileName(name.substr(name.size() - CATEGORY_FILE_SUFFIX.size()), CATEGORY_FILE_SUFFIX) &&
+         !files.sameFileName(name, DATA_FILE);
 }
 
 }  // namespace
@@ -201,13 +210,7 @@ void NotebookConversion::listFolder(const std::string& folder) {
   }
   for (const std::string& name : files_.listFiles(folder)) {
     if (folder == incFolder_) {
-      // A key compares whole names only, so the suffix is compared as a name
-      // of its own. Its '.' is no GBK trail byte: the suffix starts a character.
-      const std::size_t stem = name.size() - std::min(name.size(), CATEGORY_FILE_SUFFIX.size());
-      if (stem > 0 && files_.sameFileName(std::string_view(name).substr(stem), CATEGORY_FILE_SUFFIX) &&
-          !files_.sameFileName(name, DATA_FILE)) {
-        add(pathIn(folder, name), SealedKind::CategoryNotes);
-      }
+      if (isCategoryFileName(files_, name)) add(pathIn(folder, name), SealedKind::CategoryNotes);
       continue;
     }
     BackupNameParts parts;

@@ -124,9 +124,7 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-// Marked at the front as the Windows port marks its keys: a key compares
-// whole names only, and the key of a name's end is no end of its key.
-std::string MemoryFileSystem::fileNameKey(std::string_view name) { return "k" + foldAsciiCase(name); }
+std::string MemoryFileSystem::fileNameKey(std::string_view name) { return "m" + foldAsciiCase(name); }
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   if (underUnmakeable(path)) return false;

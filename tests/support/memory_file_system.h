@@ -77,7 +77,9 @@ class MemoryFileSystem final : public FileSystem {
   // The folders made inside `folder` and those its files' paths pass through.
   std::vector<std::string> listFolders(const std::string& folder) override;
   void pause(std::chrono::milliseconds duration) override { paused += duration; }
-  // ASCII letters in either case, as the native build compares.
+  // ASCII letters in either case, as the native build compares. The key
+  // begins with a tag, as the Windows build's does: a key is no name, and
+  // code that treats it as one (a suffix of a key) fails here too.
   std::string fileNameKey(std::string_view name) override;
 
   bool targeted(const std::string& path) const;

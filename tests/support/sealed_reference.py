@@ -14,12 +14,13 @@ Usage (byte strings in hex):
       2 by default; RECORD itself when left out). Prints the plain bytes in hex and
       exits 0, or prints the outcome (wrong-password, damaged-header, ...)
       and exits 3.
-  sealed_reference.py write FOLDER --record HEX --notes HEX
+  sealed_reference.py write FOLDER --record HEX|--record-file PATH --notes HEX
                        [--password HEX] [--bind NAME] [--cost KIB,PASSES,LANES]
       Writes FOLDER/dat.dll (kind 1) and FOLDER/notes.dll (kind 2), sealed
       under one new data key: password encryption with --password, bound to
       the computer NAME with --bind, or both; at the program's write cost
-      unless --cost says otherwise.
+      unless --cost says otherwise. --record-file takes the record's bytes
+      from a file (a megabyte does not fit on a command line).
   sealed_reference.py argon2id PASSWORD SALT MEMORY_KIB PASSES LANES
       Prints the 32-byte Argon2id output in hex.
 Needs Debian's python3-cryptography and python3-argon2 (/usr/bin/python3).
@@ -186,7 +187,9 @@ def main(argv):
     opening.add_argument("--kind", type=int, default=NOTES)
     writing = commands.add_parser("write")
     writing.add_argument("folder")
-    writing.add_argument("--record", required=True)
+    record = writing.add_mutually_exclusive_group(required=True)
+    record.add_argument("--record")
+    record.add_argument("--record-file")
     writing.add_argument("--notes", required=True)
     writing.add_argument("--password")
     writing.add_argument("--bind")
@@ -209,8 +212,13 @@ def main(argv):
         key_id, key = os.urandom(16), os.urandom(32)
         cost = tuple(int(n) for n in args.cost.split(","))
         block = key_block(flags, password, machine, key_id, key, cost)
+        if args.record_file is None:
+            plain = bytes.fromhex(args.record)
+        else:
+            with open(args.record_file, "rb") as f:
+                plain = f.read()
         with open(os.path.join(args.folder, "dat.dll"), "wb") as f:
-            f.write(seal(RECORD, flags, key_id, key, bytes.fromhex(args.record), block))
+            f.write(seal(RECORD, flags, key_id, key, plain, block))
         with open(os.path.join(args.folder, "notes.dll"), "wb") as f:
             f.write(seal(NOTES, flags, key_id, key, bytes.fromhex(args.notes)))
         return 0

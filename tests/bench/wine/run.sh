@@ -34,15 +34,33 @@
 #                        growth is the file's
 #   delete, file gone    Yes to the delete question until inc\<name>.dll is
 #                        gone (its notes were saved by a switch just before)
-# Times are medians (a close: one), in milliseconds. Settings: SAVE_RUNS (5), START_RUNS (7),
-# OPEN_RUNS (3), SEARCH_RUNS (5), CATEGORY_RUNS (5), BENCH_CASES (all: "save start open
-# search categories"), BENCH_NO_BUILD=1 to use what is built.
+# With password encryption (case "sealed"; the sealed notebooks of the logins
+# and the save are planted by the independent writer
+# tests/support/sealed_reference.py):
+#   login sealed / DES   Enter(&E) until the main window's caption, on a
+#                        notebook sealed under its password, against the same
+#                        on a DES notebook (goal: at most 1000 ms)
+#   login sealed / KDF   the same, against the key derivation alone
+#                        (Argon2id at the program's cost, timed by the driver
+#                        under Wine with the exe's libgcrypt)
+#   save 1 MiB sealed    the toolbar save of 1 MiB of notes, sealed, against
+#                        the same notes saved as DES (goal: at most 1.1x)
+#   encrypt 1,000 (goal) 1,000 categories of 4 KiB with 2 history copies each,
+#                        password encryption turned on in the settings window:
+#                        from Yes to the question until the notice "保存完成。"
+#                        (goal: under 15 s), with the status bar's progress
+#                        sampled meanwhile (goal: seen part-way)
+# Times are medians (a close, the encryption: one), in milliseconds; a goal
+# is judged after its row. Settings: SAVE_RUNS (5), START_RUNS (7),
+# OPEN_RUNS (3; the logins too), SEARCH_RUNS (5), CATEGORY_RUNS (5),
+# BENCH_CASES (all: "save start open search categories sealed"),
+# BENCH_NO_BUILD=1 to use what is built.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
 SAVE_RUNS=${SAVE_RUNS:-5} START_RUNS=${START_RUNS:-7} OPEN_RUNS=${OPEN_RUNS:-3} SEARCH_RUNS=${SEARCH_RUNS:-5}
 CATEGORY_RUNS=${CATEGORY_RUNS:-5}
-BENCH_CASES=${BENCH_CASES:-save start open search categories}
+BENCH_CASES=${BENCH_CASES:-save start open search categories sealed}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
@@ -81,11 +99,16 @@ win_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# row CASE OURS REFERENCE: one line of the table, with the ratio.
+# row CASE OURS REFERENCE [NOTE]: one line of the table, with the ratio and
+# a note (the goal and its verdict).
 row() {
-  ROWS+=("$(awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%-26s %12.1f %12.1f %8.2f", c, a, b, a / b }')")
+  ROWS+=("$(awk -v c="$1" -v a="$2" -v b="$3" -v n="${4:-}" 'BEGIN {
+    printf "%-26s %12.1f %12.1f %8.2f%s", c, a, b, a / b, n == "" ? "" : "  " n }')")
   echo "   ${ROWS[-1]}"
 }
+
+# verdict VALUE LIMIT: "met" when VALUE is at most LIMIT, else "MISSED".
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print v <= l ? "met" : "MISSED" }'; }
 
 # notes_file BYTES: UTF-8 notes whose GBK form holds about BYTES, lines of
 # accounts with the marker on its own line five lines before the end.
@@ -123,11 +146,21 @@ data_folder() {
 # it: deleting a megabyte of it took Wine's rich edit minutes).
 end_program() {
   local started
+  # The saved notice is modal for its moment: a close meanwhile is dropped.
+  drv wait-gone class:ChengyuSavedNotice >/dev/null
   started=$(date +%s%N)
   drv close "$MAIN" >/dev/null
   expect_exit 0 600
   CLOSED=$((($(date +%s%N) - started) / 1000000))
   echo "   closed, the process ended $CLOSED ms later"
+}
+
+# save_once: one toolbar save of the notes shown; prints its ms.
+save_once() {
+  # Snapshot names count seconds: one save per second.
+  sleep 1
+  drv wait-gone class:ChengyuSavedNotice >/dev/null
+  drv time-save "$MAIN" $TOOLBAR 0 "$(win_path "$INC/dat.dll")"
 }
 
 # bench_save NAME BYTES
@@ -137,10 +170,7 @@ bench_save() {
   data_folder "$notes"
   log_in "$PASSWORD"
   for _ in $(seq "$SAVE_RUNS"); do
-    # Snapshot names count seconds: one save per second.
-    sleep 1
-    drv wait-gone class:ChengyuSavedNotice >/dev/null
-    ours+=("$(drv time-save "$MAIN" $TOOLBAR 0 "$(win_path "$INC/dat.dll")")")
+    ours+=("$(save_once)")
     read -r read_ms gbk_bytes < <(drv time-read-text "$MAIN" $EDITOR "$(win_path "$WORK/notes.gbk")")
     [ -n "$read_ms" ] || fail "the editor's text was not read"
     cipher_ms=$("$SAVE_FLOOR" "$WORK/notes.gbk" "$WORK/floor.out" 1)
@@ -163,20 +193,27 @@ bench_start() {
   row "start to login" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)"
 }
 
-# open_names N: sets OPENED to the median time from Enter(&E) to the caption.
-open_names() {
-  local n=$1 times=()
-  data_folder
-  registry_of "$n"
+# login_times PASSWORD: sets OPENED to the median time from Enter(&E) to the
+# caption, the notebook in the run folder opened OPEN_RUNS times.
+login_times() {
+  local times=()
   for _ in $(seq "$OPEN_RUNS"); do
     start_program
     drv wait-window Login 60000 >/dev/null
-    drv set-text Login 编辑框2 "$PASSWORD"
+    drv set-text Login 编辑框2 "$1"
     times+=("$(drv time-caption Login 按钮2 "$MAIN")")
     end_program
   done
-  expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
   OPENED=$(printf '%s\n' "${times[@]}" | median)
+}
+
+# open_names N: login_times with a config.ini of N names.
+open_names() {
+  local n=$1
+  data_folder
+  registry_of "$n"
+  login_times "$PASSWORD"
+  expect_eq "the names listed" "$n" "$(inspect categories "$INC/config.ini" | wc -l)"
   echo "   open $n names: $OPENED ms"
 }
 
@@ -290,6 +327,159 @@ bench_categories() {
   row "delete, file gone 10k/100" "$GONE" "$small_gone"
 }
 
+# ---- Password encryption
+
+SEALED_PASSWORD=pw1234-sealed # at least 10 bytes, as encryption asks
+SEP='***{***}**'              # between the record's fields
+PYTHON=/usr/bin/python3       # Debian's, with python3-cryptography and python3-argon2
+REFERENCE=$root/tests/support/sealed_reference.py
+MAGIC=$'\x89CYN\r\n\x1a\n'    # the first bytes of every sealed file
+SETTINGS=设置 STATUS=状态条1
+ENCRYPTED_CATEGORIES=1000
+
+# is_sealed FILE: FILE begins with the magic.
+is_sealed() {
+  local first
+  LC_ALL=C read -r -N 8 -d '' first <"$1" || true
+  [ "$first" = "$MAGIC" ]
+}
+
+# hex_of TEXT: TEXT's GBK bytes in hex, as the independent writer takes them.
+hex_of() { printf '%s' "$1" | iconv -f UTF-8 -t GBK | od -An -v -tx1 | tr -d ' \n'; }
+
+# sealed_folder NOTES_FILE: as data_folder, with dat.dll sealed under
+# $SEALED_PASSWORD by the independent writer.
+sealed_folder() {
+  fresh_run_folder
+  mkdir -p "$INC"
+  { iconv -f UTF-8 -t GBK "$1"; printf '%s' "$SEP$SEP$SEP$SEP$SEALED_PASSWORD"; } >"$WORK/record.gbk"
+  "$PYTHON" "$REFERENCE" write "$INC" --record-file "$WORK/record.gbk" --notes "" \
+    --password "$(hex_of "$SEALED_PASSWORD")"
+  rm "$INC/notes.dll"
+}
+
+# opened FILE: FILE's plain bytes as UTF-8, opened by the independent reader
+# with the keys of dat.dll and $SEALED_PASSWORD.
+opened() {
+  local args=("$INC/dat.dll")
+  [ "$1" = "$INC/dat.dll" ] || args+=("$1")
+  "$PYTHON" "$REFERENCE" open "${args[@]}" --password "$(hex_of "$SEALED_PASSWORD")" | xxd -r -p |
+    iconv -f GBK -t UTF-8
+}
+
+# Sets LOGIN_DES, LOGIN_SEALED and KDF (medians of OPEN_RUNS).
+sealed_logins() {
+  local kdfs=() ms
+  printf '第一行' >"$WORK/one-line.txt"
+  data_folder "$WORK/one-line.txt"
+  login_times "$PASSWORD"
+  LOGIN_DES=$OPENED
+  sealed_folder "$WORK/one-line.txt"
+  login_times "$SEALED_PASSWORD"
+  LOGIN_SEALED=$OPENED
+  for _ in $(seq "$OPEN_RUNS"); do
+    read -r ms KDF_COST < <(drv time-kdf "$SEALED_PASSWORD" "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')")
+    kdfs+=("$ms")
+  done
+  KDF_COST=$(awk '{ printf "%d MiB, %d passes, %d lane(s)", $1 / 1024, $2, $3 }' <<<"$KDF_COST")
+  KDF=$(printf '%s\n' "${kdfs[@]}" | median)
+  echo "   login DES $LOGIN_DES, sealed $LOGIN_SEALED ms; the KDF alone (Argon2id, $KDF_COST) $KDF ms"
+}
+
+# Sets SAVE_DES and SAVE_SEALED: the medians of SAVE_RUNS saves of the same
+# 1 MiB of notes, as DES and sealed.
+sealed_saves() {
+  local notes des=() sealed=() record
+  read -r notes _ < <(notes_file 1048576)
+  data_folder "$notes"
+  log_in "$PASSWORD"
+  for _ in $(seq "$SAVE_RUNS"); do des+=("$(save_once)"); done
+  expect_eq "the saved notes" "$(cat "$notes")" "$(inspect field 1 "$INC/dat.dll")"
+  end_program
+  sealed_folder "$notes"
+  log_in "$SEALED_PASSWORD"
+  for _ in $(seq "$SAVE_RUNS"); do sealed+=("$(save_once)"); done
+  is_sealed "$INC/dat.dll" || fail "dat.dll was not saved sealed"
+  record=$(opened "$INC/dat.dll")
+  record=${record%%"$SEP"*}
+  expect_eq "the saved notes" "$(cat "$notes")" "${record%$'\n'}"
+  end_program
+  SAVE_DES=$(printf '%s\n' "${des[@]}" | median)
+  SAVE_SEALED=$(printf '%s\n' "${sealed[@]}" | median)
+}
+
+# Sets ENCRYPTED to the ms from Yes to the question until the notice
+# "保存完成。", password encryption turned on in the settings window over
+# $ENCRYPTED_CATEGORIES categories of 4 KiB with 2 history copies each; and
+# PROGRESS to a status bar sample taken part-way ("正在加密 n/N"), else empty.
+sealed_turn_on() {
+  local notes name file i files=0 samples=() sample at of
+  data_folder
+  registry_of "$ENCRYPTED_CATEGORIES"
+  read -r notes _ < <(notes_file 4096)
+  inspect write-notes "$WORK/notes.dll" "$(sed -e 's/\r$/\\r\\n/' "$notes" | tr -d '\n')"
+  for i in $(seq -f %05g "$ENCRYPTED_CATEGORIES"); do
+    name=分类$i
+    cp "$WORK/notes.dll" "$INC/$name.dll"
+    mkdir -p "$BAK/分类/$name"
+    cp "$WORK/notes.dll" "$BAK/分类/$name/Save_20240101_000001"
+    cp "$WORK/notes.dll" "$BAK/分类/$name/Save_20240101_000002"
+  done
+  log_in "$PASSWORD"
+  drv toolbar-click "$MAIN" $TOOLBAR 1
+  drv wait-window "$SETTINGS" >/dev/null
+  drv click "$SETTINGS" 选择框3_密码加密
+  drv set-text "$SETTINGS" 编辑框1_旧密码 "$PASSWORD"
+  drv set-text "$SETTINGS" 编辑框2_新密码 "$SEALED_PASSWORD"
+  drv set-text "$SETTINGS" 编辑框3_新密码2 "$SEALED_PASSWORD"
+  drv click "$SETTINGS" 按钮1_Save
+  drv message-box 确认？ >/dev/null
+  drv_start turn-on time-caption 确认？ 6 提示 120000
+  # A sample a second: each start of the driver takes a moment of the
+  # machine's two cores from the program.
+  until [ -s "$WORK/turn-on.rc" ]; do
+    sleep 1
+    samples+=("$(drv status-text "$MAIN" $STATUS 2>/dev/null)") || true
+  done
+  ENCRYPTED=$(drv_result turn-on)
+  expect_eq "the notice at the end" 保存完成。 "$(drv message-box 提示)"
+  drv answer 提示 OK
+  PROGRESS=""
+  for sample in "${samples[@]}"; do
+    [[ $sample =~ ^正在加密\ ([0-9]+)/([0-9]+)$ ]] || continue
+    at=${BASH_REMATCH[1]} of=${BASH_REMATCH[2]}
+    ((at > 0 && at < of)) && PROGRESS=$sample
+    ((at * 2 < of)) || break # the first sample past half-way
+  done
+  echo "   status bar samples: $(printf '"%s" ' "${samples[@]}")"
+  for file in "$INC"/*.dll "$BAK"/Save_* "$BAK"/分类/*/Save_*; do
+    is_sealed "$file" || fail "$file was not encrypted"
+    files=$((files + 1))
+  done
+  expect_eq "the files encrypted" $((3 * ENCRYPTED_CATEGORIES + 2)) "$files"
+  expect_eq "a category's notes" "$(cat "$notes")" "$(opened "$INC/分类00001.dll")"
+  expect_eq "a history copy's notes" "$(cat "$notes")" \
+    "$(opened "$BAK/分类/分类$(printf %05d "$ENCRYPTED_CATEGORIES")/Save_20240101_000002")"
+  drv close "$SETTINGS"
+  drv wait-gone "$SETTINGS" >/dev/null
+  echo "   $files files encrypted in $ENCRYPTED ms"
+  end_program
+}
+
+bench_sealed() {
+  local progressed
+  sealed_logins
+  row "login sealed / DES" "$LOGIN_SEALED" "$LOGIN_DES" \
+    "goal: sealed at most 1000 ms: $(verdict "$LOGIN_SEALED" 1000)"
+  row "login sealed / KDF" "$LOGIN_SEALED" "$KDF" "(Argon2id, $KDF_COST)"
+  sealed_saves
+  row "save 1 MiB sealed / DES" "$SAVE_SEALED" "$SAVE_DES" \
+    "goal: at most 1.10: $(verdict "$(awk -v a="$SAVE_SEALED" -v b="$SAVE_DES" 'BEGIN { print a / b }')" 1.10)"
+  sealed_turn_on
+  progressed=$([ -n "$PROGRESS" ] && verdict "$ENCRYPTED" 15000 || echo "MISSED (no progress seen)")
+  row "encrypt 1,000 (goal)" "$ENCRYPTED" 15000 "goal: under 15000 ms, progress shown (\"$PROGRESS\"): $progressed"
+}
+
 for case in $BENCH_CASES; do
   case $case in
     save)
@@ -315,7 +505,11 @@ for case in $BENCH_CASES; do
       step "leave an edited category, add and delete one, with 100 and 10,000 names ($CATEGORY_RUNS runs each)"
       bench_categories
       ;;
-    *) fail "no case \"$case\" (save start open search categories)" ;;
+    sealed)
+      step "password encryption: login, save 1 MiB ($OPEN_RUNS and $SAVE_RUNS runs each, beside DES), turn on over $ENCRYPTED_CATEGORIES categories"
+      bench_sealed
+      ;;
+    *) fail "no case \"$case\" (save start open search categories sealed)" ;;
   esac
 done
 

@@ -24,10 +24,13 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include "crypto.h"
 #include "forms.h"
 #include "gbk_win32.h"
+#include "sealed_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -1426,6 +1429,30 @@ void timeTreeChange(Args args) {
   print(formatMs(*treeMs) + (fileMs ? L" " + formatMs(*fileMs) : L""));
 }
 
+// The key derivation a login with password encryption waits for, on its
+// own: Argon2id of PASSWORD (as GBK, as the login box gives it) with the
+// 16-byte SALT (hex) at the cost the program writes every notebook with,
+// through the same libgcrypt. Prints "MS MEMORY_KIB PASSES LANES KEY", the
+// key in hex, so that a check can derive the same elsewhere.
+void timeKdf(Args args) {
+  const std::optional<std::string> password = narrowToGbk(args[0]);
+  if (!password) fail(L"the password has characters that GBK cannot hold");
+  std::array<unsigned char, chengyu::SALT_SIZE> salt{};
+  if (args[1].size() != 2 * salt.size()) fail(L"the salt is not " + std::to_wstring(salt.size()) + L" bytes in hex");
+  for (std::size_t i = 0; i < salt.size(); ++i) {
+    salt[i] = static_cast<unsigned char>(parseNumber(L"0x" + args[1].substr(2 * i, 2), L"salt"));
+  }
+  if (!chengyu::startCrypto()) fail(L"libgcrypt could not be started");
+  const chengyu::KdfCost cost = chengyu::WRITE_COST;
+  chengyu::SecretKey key;
+  const Stopwatch watch;
+  const bool derived = chengyu::deriveKey(*password, salt, cost, key);
+  const double ms = watch.ms();
+  if (!derived) fail(L"the key could not be derived");
+  print(formatMs(ms) + L" " + std::to_wstring(cost.memoryKiB) + L" " + std::to_wstring(cost.passes) + L" " +
+        std::to_wstring(cost.lanes) + L" " + hexOf(key.bytes.data(), key.bytes.size()));
+}
+
 // Selects START..END through EM_EXSETSEL (beyond 65,535 too).
 void selectFar(Args args) {
   HWND editor = findControl(userWindow(args), args[1]);
@@ -1577,6 +1604,8 @@ constexpr Command COMMANDS[] = {
      L"post KEY to the rich edit, print \"MS START END\" once its selection moved"},
     {L"time-switch", 5, 6, timeSwitch, L"WINDOW TREE INDEX EDITOR TEXT [MS]",
      L"select tree item INDEX, print the ms until the editor shows TEXT"},
+    {L"time-kdf", 2, 2, timeKdf, L"PASSWORD SALT",
+     L"derive a key as the login does, print \"MS MEMORY_KIB PASSES LANES KEY\""},
     {L"time-tree-change", 5, 6, timeTreeChange, L"WINDOW ID MAIN TREE FILE|- [MS]",
      L"press the button, print the ms until the tree's count changes, and until FILE is gone"},
 };

@@ -6,7 +6,9 @@
 # editor's text read from here matches what was saved; F3 is seen through a
 # selection beyond 65,535, where EM_GETSEL cannot reach; an add and a delete
 # are seen through the tree's number of items (the delete also through its
-# file gone), and a switch through the editor's new notes, found afresh.
+# file gone), and a switch through the editor's new notes, found afresh;
+# the key derivation timed alone gives the key the independent Argon2id
+# gives for the same password, salt and cost.
 source "$(dirname "$0")/../lib.sh"
 
 MAIN=澄屿密码本地存储器 EDITOR=超级编辑框1
@@ -21,6 +23,15 @@ step "the bare program shows its login and is ended"
 is_ms "$(drv time-start Login "$(win_path "$RUN_DIR/bare_two_windows.exe")" 20000)"
 drv wait-gone BareMain >/dev/null
 drv absent Login 500
+
+step "the key derivation timed alone is Argon2id at the cost it prints"
+salt=000102030405060708090a0b0c0d0e0f
+read -r ms memory passes lanes key < <(drv time-kdf 一把足够长的钥匙 $salt)
+is_ms "$ms"
+expect_eq "the derived key" \
+  "$(/usr/bin/python3 "$E2E_ROOT/tests/support/sealed_reference.py" argon2id \
+    "$(printf 一把足够长的钥匙 | iconv -f UTF-8 -t GBK | od -An -v -tx1 | tr -d ' \n')" $salt "$memory" "$passes" "$lanes")" \
+  "${key,,}"
 
 step "notes of 4,000 lines; the marker lies past character 65,535"
 awk 'BEGIN { for (i = 1; i <= 4000; i++) { if (i == 3990) printf "终点标记\r\n"; printf "第%04d行 账号 user%04d\r\n", i, i } }' >"$WORK/notes.txt"
