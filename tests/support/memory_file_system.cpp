@@ -124,7 +124,11 @@ FileStatus MemoryFileSystem::removeFile(const std::string& path) {
   return FileStatus::Ok;
 }
 
-std::string MemoryFileSystem::fileNameKey(std::string_view name) { return "m" + foldAsciiCase(name); }
+std::string MemoryFileSystem::fileNameKey(std::string_view name) {
+  std::string key(1, 'm');
+  key += foldAsciiCase(name);
+  return key;
+}
 
 bool MemoryFileSystem::makeFolders(const std::string& path) {
   if (underUnmakeable(path)) return false;
