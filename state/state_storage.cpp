@@ -10,11 +10,12 @@ namespace chengyu {
 StoreRecord storeRecordOf(const AppState& state) {
   // Once the settings have been saved, the bind flag written says what the
   // files are: an older record's 真 over DES files bound nothing.
-  std::string bound;
+  std::string_view bound;
   if (!state.bindFlag.empty()) {
     bound = (state.seal.targetProtection() & PROTECT_MACHINE) ? TRUE_TEXT : FALSE_TEXT;
   }
-  return {state.defaultContent.str(), bound, state.idleCloseFlag.str(), state.title.str(), state.password.str()};
+  return {state.defaultContent.str(), std::string(bound), state.idleCloseFlag.str(), state.title.str(),
+          state.password.str()};
 }
 
 void loadStoreRecord(AppState& state, FileSystem& files) {
