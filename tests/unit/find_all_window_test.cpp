@@ -198,6 +198,24 @@ TEST(FindAll, SearchesTheShownItemInItsUnsavedTextAndListsAnUnreadableFileOnce) 
   EXPECT_EQ(w.files.files, before);
 }
 
+TEST(FindAll, ReadsSealedFilesAndDesFilesAlike) {
+  TestedMainWindow w;
+  NotebookSeal seal(KEY);
+  seal.attach(w.random, w.machine);
+  KeyRing ring;
+  ASSERT_EQ(makeKeyRing(PROTECT_PASSWORD, PASSWORD, {}, w.machine, w.random, ring, KdfCost{64, 1, 1}),
+            RingMade::Made);
+  seal.protect(std::move(ring));
+  ASSERT_EQ(writeStoreRecord(w.files, DATA, {"default PIN", "", "", "", PASSWORD}, seal), RecordWrite::Written);
+  w.registerCategories({g("工作"), g("生活")});
+  ASSERT_TRUE(writeCategoryFile(w.files, INC, g("工作"), "sealed PIN", seal));
+  ASSERT_TRUE(writeCategoryFile(w.files, INC, g("生活"), "DES PIN", KEY));  // left from before the sealing
+  w.startAndLogIn(PASSWORD);
+
+  EXPECT_EQ(findAll(w, searchFor(PIN)).lines,
+            (Lines{line("默认分类", 1, "default PIN"), line("工作", 1, "sealed PIN"), line("生活", 1, "DES PIN")}));
+}
+
 TEST(FindAll, AShownCategoryWhoseFileIsDamagedIsListedUnreadable) {
   TestedMainWindow w;
   startWith(w, "default", {{g("银行"), ""}});
