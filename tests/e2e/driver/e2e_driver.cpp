@@ -1301,6 +1301,23 @@ void timeCaption(Args args) {
   print(formatMs(watch.ms()));
 }
 
+// From the press of button ID in WINDOW until list LIST of that window has
+// COUNT lines: a search whose last line is listed.
+void timeListLines(Args args) {
+  HWND top = userWindow(args);
+  HWND button = findControl(top, args[1]);
+  HWND list = findControl(top, args[2]);
+  const long count = parseNumber(args[3], L"count");
+  if (send(list, LB_GETCOUNT, 0, 0) >= count) fail(L"the list has that many lines already");
+  const Stopwatch watch;
+  post(button, BM_CLICK, 0, 0);
+  if (!waitFor(
+          timingWaitMs(args, 4), [&] { return send(list, LB_GETCOUNT, 0, 0) >= count; }, TIMING_POLL_MS)) {
+    fail(L"the list did not reach " + args[3] + L" lines");
+  }
+  print(formatMs(watch.ms()));
+}
+
 // A rich edit's selection through EM_EXGETSEL, whose positions go beyond
 // the 65,535 that EM_GETSEL can report.
 CHARRANGE selectionOf(HWND editor, RemoteMemory& memory) {
@@ -1525,6 +1542,8 @@ constexpr Command COMMANDS[] = {
      L"start EXE, print the ms until WINDOW is visible, then end EXE"},
     {L"time-caption", 3, 4, timeCaption, L"WINDOW ID CAPTION [MS]",
      L"press the button, print the ms until a visible window has CAPTION"},
+    {L"time-list-lines", 4, 5, timeListLines, L"WINDOW ID LIST COUNT [MS]",
+     L"press the button, print the ms until the list box has COUNT lines"},
     {L"time-search", 3, 4, timeSearch, L"WINDOW ID KEY [MS]",
      L"post KEY to the rich edit, print \"MS START END\" once its selection moved"},
     {L"time-switch", 5, 6, timeSwitch, L"WINDOW TREE INDEX EDITOR TEXT [MS]",

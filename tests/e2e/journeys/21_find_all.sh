@@ -71,7 +71,8 @@ expect_eq "the focus" $BOX "$(drv focus $FIND_ALL)"
 expect_eq "转到(&G) before a search" 0 "$(drv enabled $FIND_ALL $GO_TO)"
 
 step "查找(&F) lists every match in tree order, the shown notes unsaved, the damaged file once"
-drv click $FIND_ALL $FIND
+# Pressed as the Wine benchmark presses it, timed until the fourth line.
+[[ $(drv time-list-lines $FIND_ALL $FIND $LIST 4) =~ ^[0-9]+\.[0-9]$ ]] || fail "no time in ms"
 search_done '已查找 4/4 个分类，找到 3 处'
 expect_eq "the lines" 4 "$(drv list-count $FIND_ALL $LIST)"
 expect_eq "line 0" '[默认分类] 第 2 行：密码 PIN 0000' "$(found_line 0)"
