@@ -20,6 +20,38 @@ constexpr UINT_PTR SEARCH_TIMER = 1;
 constexpr int LINE_PADDING = 3;
 constexpr UINT LINE_FORMAT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS;
 
+// The list's drawing surface with its font chosen, to measure lines by, held
+// for a whole batch of them.
+class ListMeasure {
+ public:
+  explicit ListMeasure(HWND list)
+      : list_(list),
+        dc_(GetDC(list)),
+        font_(SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)))) {}
+  ListMeasure(const ListMeasure&) = delete;
+  ListMeasure& operator=(const ListMeasure&) = delete;
+  ~ListMeasure() {
+    SelectObject(dc_, font_);
+    ReleaseDC(list_, dc_);
+  }
+
+  int textHeight() const {
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc_, &metrics);
+    return metrics.tmHeight;
+  }
+  int textWidth(const std::wstring& line) const {
+    RECT r{};
+    DrawTextW(dc_, line.c_str(), static_cast<int>(line.size()), &r, LINE_FORMAT | DT_CALCRECT);
+    return r.right - r.left;
+  }
+
+ private:
+  HWND list_;
+  HDC dc_;
+  HGDIOBJ font_;
+};
+
 // One opening of the find-all window: fixed frame, centred, the search box
 // focused with its text selected. Enter in the search box presses 查找(&F);
 // Enter and a double click on a line, 转到(&G). Esc, 关闭(&C), the close box
@@ -64,9 +96,10 @@ class FindAllWindow final : public FormWindow, public FindAllView {
   void addLines(const std::vector<WipedString>& lines) override {
     const HWND box = list();
     SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+    const ListMeasure measure(box);
     for (const WipedString& line : lines) {
       lines_.push_back(toWide(line));
-      widest_ = std::max(widest_, widthOf(lines_.back()));
+      widest_ = std::max(widest_, widthOf(measure, lines_.back()));
       // The item's data is its line's number; the list keeps no text.
       SendMessageW(box, LB_ADDSTRING, 0, static_cast<LPARAM>(lines_.size() - 1));
     }
@@ -121,7 +154,8 @@ class FindAllWindow final : public FormWindow, public FindAllView {
   void onRescaled(int) override {
     fitLineHeight();
     widest_ = 0;
-    for (const std::wstring& line : lines_) widest_ = std::max(widest_, widthOf(line));
+    const ListMeasure measure(list());
+    for (const std::wstring& line : lines_) widest_ = std::max(widest_, widthOf(measure, line));
     SendMessageW(list(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_), 0);
   }
 
@@ -192,26 +226,14 @@ class FindAllWindow final : public FormWindow, public FindAllView {
 
   // Lines of the list's font with a little room above and below.
   void fitLineHeight() {
-    const HDC dc = GetDC(list());
-    const HGDIOBJ font = SelectObject(dc, listFont());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, font);
-    ReleaseDC(list(), dc);
-    const int height = metrics.tmHeight + 2 * scale(LINE_PADDING, controls().dpi());
+    const int height = ListMeasure(list()).textHeight() + 2 * scale(LINE_PADDING, controls().dpi());
     SendMessageW(list(), LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
   }
 
   // How wide a line is drawn, with the room beside it: the list scrolls
   // across that far.
-  int widthOf(const std::wstring& line) const {
-    const HDC dc = GetDC(list());
-    const HGDIOBJ font = SelectObject(dc, listFont());
-    RECT r{};
-    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, LINE_FORMAT | DT_CALCRECT);
-    SelectObject(dc, font);
-    ReleaseDC(list(), dc);
-    return r.right - r.left + 2 * scale(LINE_PADDING, controls().dpi());
+  int widthOf(const ListMeasure& measure, const std::wstring& line) const {
+    return measure.textWidth(line) + 2 * scale(LINE_PADDING, controls().dpi());
   }
 
   void wipeLines() {
