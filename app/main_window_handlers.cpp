@@ -2,6 +2,7 @@
 
 #include "category_tree.h"
 #include "closing.h"
+#include "find_all_window.h"
 #include "history_window.h"
 #include "layout.h"
 #include "main_form.h"
@@ -71,7 +72,10 @@ void MainWindowHandlers::onCommand(int id) {
       return;
     case MENU_HISTORY:
     case KEY_HISTORY:
-      openHistoryWindow(ctx_, [this](std::u16string& text) { clipboardWatch_.copyText(ctx_, clipboard_, text); });
+      openHistoryWindow(ctx_, privateCopy());
+      return;
+    case KEY_FIND_ALL:
+      openFindAllWindow(ctx_, privateCopy());
       return;
     default:
       return;  // Enter(&E) beside the hidden password box does nothing
@@ -140,6 +144,10 @@ void MainWindowHandlers::onEndSession(bool ending) {
   ctx_.view.clearShutdownBlockReason();
   if (hiddenForSession_) ctx_.view.setWindowVisible(true);
   hiddenForSession_ = false;
+}
+
+PrivateCopy MainWindowHandlers::privateCopy() {
+  return [this](std::u16string& text) { clipboardWatch_.copyText(ctx_, clipboard_, text); };
 }
 
 void MainWindowHandlers::onClipboardTick() { clipboardWatch_.tick(ctx_.view, clipboard_, ctx_.clock); }

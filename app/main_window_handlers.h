@@ -12,6 +12,7 @@
 #include "lock.h"
 #include "login_window.h"
 #include "main_context.h"
+#include "private_copy.h"
 #include "random_source.h"
 
 namespace chengyu {
@@ -57,6 +58,9 @@ class MainWindowHandlers final : public MainEvents {
   // Covers the window after the save `saved` reports, and runs the login
   // until the notebook is unlocked again or the program ends.
   LockStep lockNow(SaveOutcome saved);
+  // How the windows over this one copy text of the notes: through the
+  // clipboard that forgets.
+  PrivateCopy privateCopy();
 
   MainContext ctx_;
   LoginGate& login_;

@@ -61,13 +61,13 @@ std::size_t findAtCharacter(std::string_view text, std::string_view needle, std:
 
 std::size_t characterCount(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += startsCodePage936Pair(text[at]) ? 2 : 1) ++count;
+  for (std::size_t at = 0; at < text.size(); at += characterLength(text, at)) ++count;
   return count;
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
   std::size_t at = 0;
-  for (; at < text.size() && count > 0; --count) at += startsCodePage936Pair(text[at]) ? 2 : 1;
+  for (; at < text.size() && count > 0; --count) at += characterLength(text, at);
   return text.substr(0, at);
 }
 

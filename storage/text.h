@@ -63,6 +63,13 @@ std::size_t characterCount(std::string_view text);
 // read as characterCount reads them: never half of a two-byte character.
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 
+// The bytes of the character that begins at `at` as characterCount reads
+// them: 2 for a two-byte character, 1 for any other (a lead byte alone at
+// the end too). `at` must lie inside `text`.
+constexpr std::size_t characterLength(std::string_view text, std::size_t at) {
+  return startsCodePage936Pair(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
 // Splits `text` at every occurrence of `separator` (which must not be empty)
 // that begins at a character boundary. Empty inner members are kept; the
 // empty tail after a final separator is dropped; the empty text gives no

@@ -42,6 +42,10 @@ enum ControlFlags : unsigned {
   READ_ONLY = 1u << 4,  // an edit box whose text can be selected and copied, not changed
   SCROLLS = 1u << 5,    // a multi-line edit box with a vertical scroll bar
   MIDDLE = 1u << 6,     // a label's text on one line, centred vertically in its rectangle
+  // A list box whose lines its window keeps and draws itself, scrolled
+  // across when wider than the box: the control holds none of their text,
+  // so lines of notes can be wiped when the window goes.
+  OWNER_DRAWN = 1u << 7,
 };
 
 struct ControlSpec {

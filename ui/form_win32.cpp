@@ -58,7 +58,11 @@ Created classFor(const ControlSpec& item) {
               WS_EX_CLIENTEDGE};
     case ControlKind::ListBox:
       // The box keeps the height it is given, not a whole number of lines.
-      return {WC_LISTBOXW, common | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+      // Drawn by its window, it keeps no strings: only each line's number.
+      return {WC_LISTBOXW,
+              common | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                  ((item.flags & OWNER_DRAWN) ? LBS_OWNERDRAWFIXED | WS_HSCROLL : 0),
+              WS_EX_CLIENTEDGE};
   }
   return {WC_STATICW, common, 0};
 }

@@ -10,6 +10,7 @@
 //   about          1400-1499
 //   input box      1500-1599
 //   history        1600-1699
+//   find all       1700-1799
 //
 // A new form takes the next free hundred and gets a row in FORMS.
 #pragma once
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "about_form.h"
+#include "find_all_form.h"
 #include "form.h"
 #include "history_form.h"
 #include "input_box_form.h"
@@ -58,6 +60,7 @@ inline constexpr std::array FORMS{
     FormEntry{"about", {1400, 1499}, about_form::CONTROLS, {}, {}, {}},
     FormEntry{"input box", {1500, 1599}, input_box_form::CONTROLS, {}, {}, {}},
     FormEntry{"history", {1600, 1699}, history_form::CONTROLS, {}, {}, {}},
+    FormEntry{"find all", {1700, 1799}, find_all_form::CONTROLS, {}, {}, {}},
 };
 
 }  // namespace chengyu::forms

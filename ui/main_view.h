@@ -89,6 +89,8 @@ class MainView {
   virtual void setEditorSize(int width, int height) = 0;
   virtual void focusEditor() = 0;
   virtual void focusSearchBox() = 0;
+  // The search box 编辑框1's text as UTF-16; the caller wipes it.
+  virtual std::u16string searchBoxText() = 0;
 
   // The hidden password box 编辑框2; nullopt when it holds a character with
   // no GBK form.
@@ -99,6 +101,10 @@ class MainView {
   virtual int treeItemCount() = 0;
   virtual std::string treeItemText(int index) = 0;
   virtual int treeCurrentItem() = 0;  // -1 when nothing is selected
+  // Selects the item at `index` as the user's click does: the events hear
+  // of the change first and may refuse it, then of the change made; the
+  // item is scrolled into view. True when it is the current item now.
+  virtual bool selectTreeItem(int index) = 0;
   // A new last child of the item at `parent` (the top level when there is
   // none), not bold, collapsed; the selection stays where it is.
   virtual void addTreeItem(int parent, std::string_view text) = 0;

@@ -58,16 +58,28 @@ void FakeDialogs::showSettingsWindow(SettingsEvents& events) {
   user(session);
 }
 
-void FakeDialogs::showHistoryWindow(HistoryEvents& events) {
-  FakeHistoryView window;
+namespace {
+
+// One opening of a window whose user a test scripts: the window as its
+// creation fills it, the next script played in it, and the window kept as it
+// was when it closed.
+template <typename View, typename Session, typename Events>
+void playWindow(Events& events, std::deque<std::function<void(Session&)>>& users, std::vector<View>& opened) {
+  View window;
   events.onCreate(window);
-  if (!historyUser.empty()) {
-    const auto user = std::move(historyUser.front());
-    historyUser.pop_front();
-    HistorySession session{window, events};
+  if (!users.empty()) {
+    const auto user = std::move(users.front());
+    users.pop_front();
+    Session session{window, events};
     user(session);
   }
-  historyOpened.push_back(window);
+  opened.push_back(window);
 }
+
+}  // namespace
+
+void FakeDialogs::showHistoryWindow(HistoryEvents& events) { playWindow(events, historyUser, historyOpened); }
+
+void FakeDialogs::showFindAllWindow(FindAllEvents& events) { playWindow(events, findAllUser, findAllOpened); }
 
 }  // namespace chengyu::testing

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "find_all_window.h"
+#include "gbk_iconv.h"
 #include "history_window.h"
 #include "settings_window.h"
 #include "wipe.h"
@@ -138,6 +140,95 @@ struct HistorySession {
   void pressRestore() { events.onRestore(window); }
 };
 
+// The find-all window as the user sees it: the search box, the list's lines
+// and selection, the status line, whether 转到(&G) can be pressed and
+// whether its ticks run.
+class FakeFindAllView final : public FindAllView {
+ public:
+  FakeFindAllView() = default;
+  FakeFindAllView(const FakeFindAllView&) = default;
+  FakeFindAllView& operator=(const FakeFindAllView&) = delete;
+  ~FakeFindAllView() override {
+    wipe(searchBox);
+    for (std::string& line : lines) wipe(line);
+  }
+
+  std::string searchBox;          // GBK
+  bool searchUnholdable = false;  // the box holds a character with no GBK form
+  std::vector<std::string> lines;
+  int selected = -1;
+  std::string status;
+  bool goToEnabled = true;
+  bool ticking = false;
+  int ticksStarted = 0;
+  bool closed = false;
+
+  std::optional<std::string> searchText() override {
+    if (searchUnholdable) return std::nullopt;
+    return searchBox;
+  }
+  void setSearchText(std::u16string_view text) override {
+    wipe(searchBox);
+    searchBox = gbkFromUtf16(text);
+  }
+  void clearLines() override {
+    for (std::string& line : lines) wipe(line);
+    lines.clear();
+    selected = -1;
+  }
+  void addLines(const std::vector<WipedString>& more) override { lines.insert(lines.end(), more.begin(), more.end()); }
+  int selectedLine() override { return selected; }
+  std::u16string selectedLineText() override {
+    if (selected < 0 || selected >= static_cast<int>(lines.size())) return {};
+    return utf16FromGbk(lines[static_cast<std::size_t>(selected)]);
+  }
+  void setStatusText(std::string_view text) override { status.assign(text); }
+  void setGoToEnabled(bool enabled) override { goToEnabled = enabled; }
+  void startTicks() override {
+    ticking = true;
+    ++ticksStarted;
+  }
+  void stopTicks() override { ticking = false; }
+  // The window's timer goes with it.
+  void closeWindow() override {
+    closed = true;
+    ticking = false;
+  }
+};
+
+// One opening of the find-all window, as a test script sees it.
+struct FindAllSession {
+  FakeFindAllView& window;
+  FindAllEvents& events;
+  void type(std::string_view text) { window.searchBox.assign(text); }
+  // The button, or Enter in the search box.
+  void pressFind() { events.onFind(window); }
+  void tick() {
+    if (window.ticking) events.onTick(window);
+  }
+  // The ticks until the search ends; how many it took.
+  int tickToTheEnd() {
+    int ticks = 0;
+    for (; window.ticking && ticks < 100000; ++ticks) events.onTick(window);
+    return ticks;
+  }
+  void select(int line) {
+    window.selected = line;
+    events.onSelectionChanged(window);
+  }
+  // 转到(&G), a double click or Enter on the selected line.
+  void goTo(int line) {
+    select(line);
+    events.onGoTo(window);
+  }
+  void copy(int line) {
+    select(line);
+    events.onCopy(window);
+  }
+  // 关闭(&C), Esc or the close box: no event, the window goes.
+  void close() { window.closeWindow(); }
+};
+
 class FakeDialogs final : public Dialogs {
  public:
   std::vector<Box> boxes;  // in the order shown
@@ -173,11 +264,18 @@ class FakeDialogs final : public Dialogs {
   std::deque<std::function<void(HistorySession&)>> historyUser;
   std::vector<FakeHistoryView> historyOpened;
 
+  // What the user does in each opening of the find-all window, in order;
+  // an opening with nothing scripted is closed at once. Each opening's
+  // window is kept as it was when it closed.
+  std::deque<std::function<void(FindAllSession&)>> findAllUser;
+  std::vector<FakeFindAllView> findAllOpened;
+
   InputResult inputBox(std::string_view caption) override;
   void showTimedNotice(std::string_view text) override { timedNotices.emplace_back(text); }
   void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override { ++aboutOpenings; }
   void showHistoryWindow(HistoryEvents& events) override;
+  void showFindAllWindow(FindAllEvents& events) override;
 };
 
 }  // namespace chengyu::testing

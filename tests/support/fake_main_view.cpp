@@ -30,35 +30,10 @@ namespace {
 // Grown once only, so that no freed block keeps a copy of the notes.
 constexpr std::size_t UNHOLDABLE_CHARACTER_ROOM = FakeMainView::UNHOLDABLE_CHARACTER.size();
 
-std::u16string utf16FromGbk(std::string_view gbk) {
-  std::optional<std::string> bytes = convertText("UTF-16LE", "GBK", gbk);
-  std::u16string text;
-  if (!bytes) return text;
-  text.reserve(bytes->size() / 2 + UNHOLDABLE_CHARACTER_ROOM);
-  for (std::size_t i = 0; i + 1 < bytes->size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>((*bytes)[i]) |
-                                  static_cast<unsigned char>((*bytes)[i + 1]) << 8);
-  }
-  wipe(*bytes);
-  return text;
-}
-
-std::string gbkFromUtf16(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (const char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  std::optional<std::string> gbk = convertText("GBK", "UTF-16LE", bytes);
-  wipe(bytes);
-  return gbk ? std::move(*gbk) : std::string();
-}
-
 }  // namespace
 
 std::u16string FakeMainView::editorWideText() {
-  std::u16string text = utf16FromGbk(editor);
+  std::u16string text = utf16FromGbk(editor, UNHOLDABLE_CHARACTER_ROOM);
   if (unholdable) text += UNHOLDABLE_CHARACTER;
   return text;
 }
@@ -69,6 +44,8 @@ void FakeMainView::setEditorWideText(std::u16string_view text) {
   wipe(editor);
   editor = gbkFromUtf16(text);
 }
+
+std::u16string FakeMainView::searchBoxText() { return utf16FromGbk(searchText); }
 
 std::optional<std::string> FakeMainView::editorText() {
   if (unholdable) return std::nullopt;
@@ -124,16 +101,8 @@ std::u16string FakeMainView::editorSelection() {
   std::string gbk;
   gbk.reserve(editor.size());
   for (int i = start; i < end; ++i) gbk += characters[static_cast<std::size_t>(i)];
-  std::optional<std::string> utf16 = convertText("UTF-16LE", "GBK", gbk);
+  std::u16string text = utf16FromGbk(gbk);
   wipe(gbk);
-  std::u16string text;
-  if (!utf16) return text;
-  text.reserve(utf16->size() / 2);
-  for (std::size_t i = 0; i + 1 < utf16->size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>((*utf16)[i]) | static_cast<unsigned char>((*utf16)[i + 1])
-                                                                                << 8);
-  }
-  wipe(*utf16);
   return text;
 }
 
@@ -199,6 +168,8 @@ void FakeMainView::deleteTreeItem(int index) {
     if (events) events->onTreeSelectionChanged();
   }
 }
+
+bool FakeMainView::selectTreeItem(int index) { return index == currentItem || userSelects(index); }
 
 bool FakeMainView::userSelects(int index) {
   if (index == currentItem) return false;

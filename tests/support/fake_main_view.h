@@ -125,12 +125,15 @@ class FakeMainView final : public MainView {
   }
   void focusEditor() override { focus = Focus::Editor; }
   void focusSearchBox() override { focus = Focus::SearchBox; }
+  std::u16string searchBoxText() override;
 
   std::optional<std::string> passwordBoxText() override { return passwordBox; }
 
   int treeItemCount() override { return static_cast<int>(tree.size()); }
   std::string treeItemText(int index) override;
   int treeCurrentItem() override { return currentItem; }
+  // As userSelects; the current item again is no change.
+  bool selectTreeItem(int index) override;
   void addTreeItem(int parent, std::string_view text) override;
   void addTreeItems(int parent, const std::vector<std::string>& texts) override;
   void setTreeItemText(int index, std::string_view text) override;

@@ -780,10 +780,12 @@ class TreeAskingBeforeDeleting final : public MainView {
   void setEditorSize(int width, int height) override { view_.setEditorSize(width, height); }
   void focusEditor() override { view_.focusEditor(); }
   void focusSearchBox() override { view_.focusSearchBox(); }
+  std::u16string searchBoxText() override { return view_.searchBoxText(); }
   std::optional<std::string> passwordBoxText() override { return view_.passwordBoxText(); }
   int treeItemCount() override { return view_.treeItemCount(); }
   std::string treeItemText(int index) override { return view_.treeItemText(index); }
   int treeCurrentItem() override { return view_.treeCurrentItem(); }
+  bool selectTreeItem(int index) override { return view_.selectTreeItem(index); }
   void addTreeItem(int parent, std::string_view text) override { view_.addTreeItem(parent, text); }
   void addTreeItems(int parent, const std::vector<std::string>& texts) override { view_.addTreeItems(parent, texts); }
   void setTreeItemText(int index, std::string_view text) override { view_.setTreeItemText(index, text); }

@@ -11,6 +11,7 @@ namespace chengyu {
 
 class SettingsEvents;  // settings_window.h
 class HistoryEvents;   // history_window.h
+class FindAllEvents;   // find_all_window.h
 
 enum class BoxKind {
   Information,  // information icon, OK
@@ -49,6 +50,9 @@ class Dialogs {
 
   // The history window, modal; each of its events goes to `events`.
   virtual void showHistoryWindow(HistoryEvents& events) = 0;
+
+  // The find-all window, modal; each of its events goes to `events`.
+  virtual void showFindAllWindow(FindAllEvents& events) = 0;
 };
 
 }  // namespace chengyu

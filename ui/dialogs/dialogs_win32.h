@@ -1,7 +1,8 @@
 // Message boxes, the notices and the modal windows on Win32. Win32 code
-// only. The timed notice, the settings, about and history windows live in
-// files of their own (timed_notice_win32.cpp, settings_window_win32.cpp,
-// about_window_win32.cpp, history_window_win32.cpp).
+// only. The timed notice, the settings, about, history and find-all windows
+// live in files of their own (timed_notice_win32.cpp,
+// settings_window_win32.cpp, about_window_win32.cpp,
+// history_window_win32.cpp, find_all_window_win32.cpp).
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,7 @@ class DialogsWin32 final : public Dialogs {
   void showSettingsWindow(SettingsEvents& events) override;
   void showAboutWindow() override;
   void showHistoryWindow(HistoryEvents& events) override;
+  void showFindAllWindow(FindAllEvents& events) override;
 
  private:
   MessagePump& pump_;

@@ -9,13 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "history_listing.h"
 #include "main_context.h"
+#include "private_copy.h"
 
 namespace chengyu {
 
@@ -74,10 +74,6 @@ struct HistorySource {
   HistoryKind kind = HistoryKind::MainRecord;
 };
 HistorySource historySourceOf(const AppState& state, std::string_view name);
-
-// Puts text of the notes on the clipboard as the editor's copy does (marked
-// private, forgotten after a while), and wipes it.
-using PrivateCopy = std::function<void(std::u16string& text)>;
 
 // The tree's menu item 历史版本(&H) and Ctrl+H: opens the window modally for
 // the tree's current item and returns when it is gone, with the keyboard

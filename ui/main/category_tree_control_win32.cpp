@@ -167,6 +167,16 @@ void CategoryTreeControl::remove(int index) {
   if (const HTREEITEM item = itemAt(index)) TreeView_DeleteItem(tree_, item);
 }
 
+// TVM_SELECTITEM asks the parent first, as a click does.
+bool CategoryTreeControl::select(int index) {
+  const HTREEITEM item = itemAt(index);
+  if (!item) return false;
+  if (TreeView_GetSelection(tree_) != item) TreeView_SelectItem(tree_, item);
+  if (TreeView_GetSelection(tree_) != item) return false;
+  TreeView_EnsureVisible(tree_, item);
+  return true;
+}
+
 bool CategoryTreeControl::selectItemAt(POINT screen) {
   TVHITTESTINFO hit{};
   hit.pt = screen;

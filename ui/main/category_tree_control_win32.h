@@ -40,6 +40,9 @@ class CategoryTreeControl {
   // keeping in order.
   void forgetAll() { order_ = TreeOrder{}; }
 
+  // Selects the item at `index` and scrolls it into view; false where there
+  // is none or the selection was refused.
+  bool select(int index);
   // Selects the item whose icon or label lies under `screen`, a point on
   // the screen; false where there is none or the selection was refused.
   bool selectItemAt(POINT screen);

@@ -47,6 +47,7 @@ enum KeyId : int {
   KEY_GENERATE = 1046,
   KEY_COPY = 1047,
   KEY_CUT = 1048,
+  KEY_FIND_ALL = 1049,
 };
 
 // In creation order.
@@ -89,13 +90,15 @@ inline constexpr std::array MENU_TYPE{
 
 // The main window's shortcut keys. They work only while the main window
 // takes input, so they always run from the main loop; the lock alone also
-// reaches it from a window of ours open over it (settings, about, history).
+// reaches it from a window of ours open over it (settings, about, history,
+// find all).
 // The rich edit control would align the paragraph on Ctrl+L: the key is
 // taken before the control sees it. Copy and cut go back to the control with
 // the focus unless that is the editor.
 inline constexpr std::array SHORTCUT_KEYS{
     ShortcutSpec{CTRL, 'S', KEY_SAVE},
     ShortcutSpec{CTRL, 'F', KEY_FIND},
+    ShortcutSpec{CTRL | SHIFT, 'F', KEY_FIND_ALL},
     ShortcutSpec{NO_MODIFIERS, VIRTUAL_F3, KEY_FIND_NEXT},
     ShortcutSpec{CTRL, 'C', KEY_COPY},
     ShortcutSpec{CTRL, VIRTUAL_INSERT, KEY_COPY},

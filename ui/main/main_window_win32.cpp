@@ -412,6 +412,14 @@ void MainWindowWin32::focusSearchBox() {
   SendMessageW(control(SEARCH_BOX), EM_SETSEL, 0, -1);  // typing replaces the last search text
 }
 
+std::u16string MainWindowWin32::searchBoxText() {
+  const HWND box = control(SEARCH_BOX);
+  std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, u'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(box, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::optional<std::string> MainWindowWin32::passwordBoxText() { return windowTextGbk(control(PASSWORD_BOX)); }
 
 int MainWindowWin32::treeItemCount() { return tree_.count(); }
@@ -419,6 +427,8 @@ int MainWindowWin32::treeItemCount() { return tree_.count(); }
 std::string MainWindowWin32::treeItemText(int index) { return tree_.itemText(index); }
 
 int MainWindowWin32::treeCurrentItem() { return tree_.current(); }
+
+bool MainWindowWin32::selectTreeItem(int index) { return tree_.select(index); }
 
 void MainWindowWin32::addTreeItem(int parent, std::string_view text) { tree_.add(parent, text); }
 

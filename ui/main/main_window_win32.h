@@ -65,10 +65,12 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void setEditorSize(int width, int height) override;
   void focusEditor() override;
   void focusSearchBox() override;
+  std::u16string searchBoxText() override;
   std::optional<std::string> passwordBoxText() override;
   int treeItemCount() override;
   std::string treeItemText(int index) override;
   int treeCurrentItem() override;
+  bool selectTreeItem(int index) override;
   void addTreeItem(int parent, std::string_view text) override;
   void addTreeItems(int parent, const std::vector<std::string>& texts) override;
   void setTreeItemText(int index, std::string_view text) override;

@@ -245,6 +245,65 @@ bench_search() {
   end_program
 }
 
+# ---- Find in every category: run with the case "search"
+#   find all 1,000       Ctrl+Shift+F's window over 1,000 categories of 4 KiB
+#                        with the one match in the last: from the press of
+#                        查找(&F) until its line is listed; floor:
+#                        find_all_floor.exe under the same Wine reading,
+#                        unsealing and searching the same files alone (goal:
+#                        at most 2x the floor, and under 500 ms). Runs:
+#                        FIND_ALL_RUNS (5).
+FIND_ALL_RUNS=${FIND_ALL_RUNS:-5}
+FIND_ALL_NAMES=1000
+FIND_ALL_WINDOW=查找全部分类
+FIND_ALL_FLOOR=$root/build/win64/tests/bench/wine/find_all_floor.exe
+
+# find_all_notebook: a run folder with FIND_ALL_NAMES categories of 4 KiB,
+# their files written by the inspector; the marker in the last one only.
+find_all_notebook() {
+  local notes i
+  read -r notes _ < <(notes_file 4096)
+  data_folder
+  registry_of "$FIND_ALL_NAMES"
+  grep -v "$MARKER" "$notes" >"$WORK/plain.txt"
+  for i in $(seq -f %05g "$FIND_ALL_NAMES"); do
+    if [ "$i" = "$(printf %05d "$FIND_ALL_NAMES")" ]; then
+      inspect write-notes "$INC/分类$i.dll" "$(cat "$notes")"
+    else
+      inspect write-notes "$INC/分类$i.dll" "$(cat "$WORK/plain.txt")"
+    fi
+  done
+}
+
+# Each run times ours, then the floor (the median of three reads of every
+# file in one process), so that both meet the machine in the same state.
+bench_find_all() {
+  local ours=() floors=() floor found
+  if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+    (cd "$root" && cmake --build --preset win64 -j"$(nproc)" --target find_all_floor >/dev/null)
+  fi
+  find_all_notebook
+  log_in "$PASSWORD"
+  drv set-text "$MAIN" $SEARCH_BOX "$MARKER"
+  for _ in $(seq "$FIND_ALL_RUNS"); do
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$MAIN\$" | head -n1)" key ctrl+shift+f
+    drv wait-window $FIND_ALL_WINDOW >/dev/null
+    ours+=("$(drv time-list-lines $FIND_ALL_WINDOW 按钮1_查找 列表框1_结果 1 30000)")
+    # 默认分类 is searched too.
+    expect_eq "the status line" "已查找 $((FIND_ALL_NAMES + 1))/$((FIND_ALL_NAMES + 1)) 个分类，找到 1 处" \
+      "$(drv get-text $FIND_ALL_WINDOW 标签1_状态)"
+    drv key $FIND_ALL_WINDOW 列表框1_结果 ESCAPE
+    drv wait-gone $FIND_ALL_WINDOW >/dev/null
+    read -r floor found < <("$WINE" "$FIND_ALL_FLOOR" "$(win_path "$INC")" "$MARKER" 3 </dev/null | tr -d '\r')
+    expect_eq "the floor's matches" 1 "$found"
+    floors+=("$floor")
+  done
+  echo "   ours: ${ours[*]} ms; floor: ${floors[*]} ms"
+  row "find all 1,000 x 4 KiB" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${floors[@]}" | median)"
+  row "find all 1,000 (goal)" "$(printf '%s\n' "${ours[@]}" | median)" 500
+  end_program
+}
+
 # registry_of N: a config.ini of N names, 分类00001 to 分类N.
 registry_of() {
   awk -v n="$1" 'BEGIN { printf "[type]\r\n"; for (i = 1; i <= n; i++) printf "分类%05d=分类%05d\r\n", i, i }' |
@@ -500,6 +559,8 @@ for case in $BENCH_CASES; do
     search)
       step "F3 in 1 MiB of notes ($SEARCH_RUNS runs)"
       bench_search
+      step "find all in $FIND_ALL_NAMES categories of 4 KiB ($FIND_ALL_RUNS runs)"
+      bench_find_all
       ;;
     categories)
       step "leave an edited category, add and delete one, with 100 and 10,000 names ($CATEGORY_RUNS runs each)"

@@ -17,7 +17,8 @@
 // presses posted, so that a press that opens a modal window never blocks us.
 // The tree's items and the toolbar's buttons are the one exception: their
 // texts and rectangles are read through memory lent in the program's own
-// process (see RemoteMemory). A list box's lines are marshalled as texts.
+// process (see RemoteMemory). A list box's lines are marshalled as texts;
+// one whose window draws its lines keeps none, and is read by copying them.
 //
 // Exit codes: 0 done, 1 failed or timed out (reason on stderr), 2 usage.
 #include <windows.h>
@@ -844,9 +845,14 @@ std::wstring listLine(HWND list, int index) {
 
 void printListLines(Args args) {
   HWND list = listOf(args);
+  if (!(GetWindowLongW(list, GWL_STYLE) & LBS_HASSTRINGS) && (GetWindowLongW(list, GWL_STYLE) & LBS_OWNERDRAWFIXED)) {
+    fail(L"list " + args[1] + L" keeps no texts (its window draws them): copy a line to read it");
+  }
   const LRESULT count = send(list, LB_GETCOUNT, 0, 0);
   for (int i = 0; i < count; ++i) print(escape(listLine(list, i)));
 }
+
+void printListCount(Args args) { print(std::to_wstring(send(listOf(args), LB_GETCOUNT, 0, 0))); }
 
 void printListSelected(Args args) {
   const LRESULT index = send(listOf(args), LB_GETCURSEL, 0, 0);
@@ -1350,6 +1356,23 @@ void timeCaption(Args args) {
   print(formatMs(watch.ms()));
 }
 
+// From the press of button ID in WINDOW until list LIST of that window has
+// COUNT lines: a search whose last line is listed.
+void timeListLines(Args args) {
+  HWND top = userWindow(args);
+  HWND button = findControl(top, args[1]);
+  HWND list = findControl(top, args[2]);
+  const long count = parseNumber(args[3], L"count");
+  if (send(list, LB_GETCOUNT, 0, 0) >= count) fail(L"the list has that many lines already");
+  const Stopwatch watch;
+  post(button, BM_CLICK, 0, 0);
+  if (!waitFor(
+          timingWaitMs(args, 4), [&] { return send(list, LB_GETCOUNT, 0, 0) >= count; }, TIMING_POLL_MS)) {
+    fail(L"the list did not reach " + args[3] + L" lines");
+  }
+  print(formatMs(watch.ms()));
+}
+
 // A rich edit's selection through EM_EXGETSEL, whose positions go beyond
 // the 65,535 that EM_GETSEL can report.
 CHARRANGE selectionOf(HWND editor, RemoteMemory& memory) {
@@ -1581,6 +1604,7 @@ constexpr Command COMMANDS[] = {
     {L"hold-busy", 2, 2, holdBusy, L"WINDOW MS",
      L"hold its thread still for MS, as a long piece of work would: no message, no timer"},
     {L"list-lines", 2, 2, printListLines, L"WINDOW ID", L"print the list box's lines, one a line"},
+    {L"list-count", 2, 2, printListCount, L"WINDOW ID", L"print the number of the list box's lines"},
     {L"list-selected", 2, 2, printListSelected, L"WINDOW ID", L"print the selected line's index, -1 none"},
     {L"list-click", 3, 3, listClick, L"WINDOW ID INDEX", L"left-click line INDEX (from 0) of the list box"},
     {L"session-change", 2, 2, sessionChange, L"WINDOW CHANGE",
@@ -1600,6 +1624,8 @@ constexpr Command COMMANDS[] = {
      L"start EXE, print the ms until WINDOW is visible, then end EXE"},
     {L"time-caption", 3, 4, timeCaption, L"WINDOW ID CAPTION [MS]",
      L"press the button, print the ms until a visible window has CAPTION"},
+    {L"time-list-lines", 4, 5, timeListLines, L"WINDOW ID LIST COUNT [MS]",
+     L"press the button, print the ms until the list box has COUNT lines"},
     {L"time-search", 3, 4, timeSearch, L"WINDOW ID KEY [MS]",
      L"post KEY to the rich edit, print \"MS START END\" once its selection moved"},
     {L"time-switch", 5, 6, timeSwitch, L"WINDOW TREE INDEX EDITOR TEXT [MS]",
