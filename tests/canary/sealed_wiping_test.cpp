@@ -43,6 +43,21 @@ struct ScriptedKeys {
   bool derived = false;
 };
 
+// Ctrl+L and the login again with the password the login's list holds, the
+// notes back; the close and the exit.
+void lockLogInAgainAndClose(TestedMainWindow& w) {
+  EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
+  EXPECT_TRUE(w.view.editor.starts_with(NOTES));
+  ASSERT_TRUE(w.app.onClose());
+  releaseAppState(w.state);
+}
+
+// No freed block held a watched secret; the watch ends.
+void expectNoSecretFreed() {
+  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
+  canary::stopWatching();
+}
+
 TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
   ASSERT_TRUE(startCrypto());
   ScriptedKeys keys(0xA0);
@@ -75,8 +90,7 @@ TEST(SealedWiping, NoStepFreesABlockStillHoldingASecret) {
     EXPECT_TRUE(opened.plain.starts_with(NOTES));
     EXPECT_TRUE(unlocked.ring.drop(old.current().id));
   }
-  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
-  canary::stopWatching();
+  expectNoSecretFreed();
 }
 
 // A run of the program over a password-sealed notebook: the login, a save of
@@ -114,13 +128,9 @@ TEST(SealedWiping, NoFreedBlockHoldsASecretAfterALoginASaveAndALock) {
     EXPECT_TRUE(w.view.editor.starts_with(NOTES));
     appendWiped(w.view.editor, " and more");
     w.app.onCommand(main_form::KEY_SAVE);
-    EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
-    EXPECT_TRUE(w.view.editor.starts_with(NOTES));
-    ASSERT_TRUE(w.app.onClose());
-    releaseAppState(w.state);
+    lockLogInAgainAndClose(w);
   }
-  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
-  canary::stopWatching();
+  expectNoSecretFreed();
 }
 
 // Password encryption turned on in the settings window over a notebook of
@@ -171,15 +181,10 @@ TEST(SealedWiping, NoFreedBlockHoldsASecretAfterTurningEncryptionOn) {
     ASSERT_EQ(w.state.seal.protection(), PROTECT_PASSWORD);
     ASSERT_EQ(w.state.seal.ring().current().key.bytes, dataKey.bytes);
     std::fill(w.random.script.begin(), w.random.script.end(), 0);  // the test's own copy of the key
-
-    w.login.typed[0].emplace(NEW);
-    EXPECT_EQ(w.app.onLockRequest(LockTrigger::Key, std::nullopt), LockStep::Done);
-    EXPECT_TRUE(w.view.editor.starts_with(NOTES));
-    ASSERT_TRUE(w.app.onClose());
-    releaseAppState(w.state);
+    w.login.typed[0].emplace(NEW);  // in place of the old one, which no watch looks for
+    lockLogInAgainAndClose(w);
   }
-  for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(canary::freedHolding(slot), 0) << "slot " << slot;
-  canary::stopWatching();
+  expectNoSecretFreed();
 }
 
 }  // namespace
