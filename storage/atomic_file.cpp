@@ -37,9 +37,10 @@ bool writeCheckedFile(FileSystem& files, const std::string& path, std::string_vi
   return checked;
 }
 
-ReadResult readWholeFile(FileSystem& files, const std::string& path) {
+ReadResult readWholeFile(FileSystem& files, const std::string& path, Retries retries) {
   ReadResult result = retryWhileBusy(
-      files, [&] { return files.readFile(path); }, [](const ReadResult& r) { return r.status == FileStatus::Busy; });
+      files, [&] { return files.readFile(path); }, [](const ReadResult& r) { return r.status == FileStatus::Busy; },
+      retries);
   if (result.status != FileStatus::Ok) result.bytes.clear();
   return result;
 }

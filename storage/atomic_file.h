@@ -17,13 +17,13 @@ namespace chengyu {
 // Appended to a target's path to name the temporary file written beside it.
 inline constexpr std::string_view TEMPORARY_SUFFIX = ".~tmp";
 
-// Reads a whole file, retrying while it is busy. Missing or unreadable files
-// give the status and empty bytes.
-ReadResult readWholeFile(FileSystem& files, const std::string& path);
-
 // Whether an operation tries a busy file again for about 1.5 s, or gives up
 // at once (work done in slices, which must not keep the window waiting).
 enum class Retries { WhileBusy, None };
+
+// Reads a whole file, retrying while it is busy. Missing or unreadable files
+// give the status and empty bytes.
+ReadResult readWholeFile(FileSystem& files, const std::string& path, Retries retries = Retries::WhileBusy);
 
 // Replaces the file at `path` with exactly `bytes`. On false, the file at
 // `path` is as it was before, byte for byte, and no temporary file is left.

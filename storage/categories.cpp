@@ -261,8 +261,8 @@ std::string categoryFilePath(std::string_view incFolder, std::string_view name) 
 }
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                               const NotebookSeal& seal) {
-  const ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name));
+                               const NotebookSeal& seal, Retries retries) {
+  const ReadResult file = readWholeFile(files, categoryFilePath(incFolder, name), retries);
   if (file.status == FileStatus::NotFound) return {};
   if (file.status != FileStatus::Ok) {
     CategoryNotes damaged;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "atomic_file.h"
 #include "file_system.h"
 #include "notebook_seal.h"
 #include "wipe.h"
@@ -107,7 +108,7 @@ struct CategoryNotes {
 };
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,
-                               const NotebookSeal& seal);
+                               const NotebookSeal& seal, Retries retries = Retries::WhileBusy);
 // What the bytes of a category file that exists hold: Read or Damaged.
 CategoryNotes categoryNotesOf(std::string_view fileBytes, const NotebookSeal& seal);
 [[nodiscard]] bool writeCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,

@@ -68,6 +68,9 @@ class MainView {
   // The notes editor. The text read is the whole content with CR LF line
   // breaks, or nullopt when a character in it has no GBK form.
   virtual std::optional<std::string> editorText() = 0;
+  // The same text for a search: each UTF-16 unit with no GBK form comes as
+  // one "?", so that every other character keeps its place.
+  virtual std::string editorSearchText() = 0;
   virtual void setEditorText(std::string_view text) = 0;
   // The same text as UTF-16, whatever characters it holds: for notes kept
   // in memory only, which may hold characters GBK cannot. The caller wipes

@@ -102,6 +102,8 @@ class FakeMainView final : public MainView {
   void setCoverVisible(bool shown) override { coverVisible = shown; }
 
   std::optional<std::string> editorText() override;
+  // The editor as it is: the twin holds GBK only, `unholdable` or not.
+  std::string editorSearchText() override { return editor; }
   void setEditorText(std::string_view text) override {
     wipe(editor);
     editor.assign(text);

@@ -768,6 +768,7 @@ class TreeAskingBeforeDeleting final : public MainView {
   void placeCover(int left, int top, int width, int height) override { view_.placeCover(left, top, width, height); }
   void setCoverVisible(bool visible) override { view_.setCoverVisible(visible); }
   std::optional<std::string> editorText() override { return view_.editorText(); }
+  std::string editorSearchText() override { return view_.editorSearchText(); }
   void setEditorText(std::string_view text) override { view_.setEditorText(text); }
   std::u16string editorWideText() override { return view_.editorWideText(); }
   void setEditorWideText(std::u16string_view text) override { view_.setEditorWideText(text); }

@@ -198,6 +198,23 @@ TEST(FindAll, SearchesTheShownItemInItsUnsavedTextAndListsAnUnreadableFileOnce) 
   EXPECT_EQ(w.files.files, before);
 }
 
+// A file another program holds is listed unreadable at once, not waited
+// for; the shown notes are searched even when they hold a character GBK
+// cannot (the editor gives it as "?").
+TEST(FindAll, AHeldFileIsListedWithoutWaitingAndTheShownNotesAreSearchedWhateverTheyHold) {
+  TestedMainWindow w;
+  startWith(w, "default", {{g("工作"), "saved"}, {g("银行"), "PIN held"}});
+  ASSERT_TRUE(w.view.userSelects(2));
+  w.view.editor = "typed PIN ?";
+  w.view.unholdable = true;
+  w.files.failOn = g("银行") + ".dll";
+  w.files.readBusyTimes = 1000;
+
+  EXPECT_EQ(findAll(w, searchFor(PIN)).lines,
+            (Lines{line("工作", 1, "typed PIN ?"), "[" + g("银行") + g("] 无法读取")}));
+  EXPECT_EQ(w.files.paused.count(), 0);
+}
+
 TEST(FindAll, ReadsSealedFilesAndDesFilesAlike) {
   TestedMainWindow w;
   NotebookSeal seal(KEY);

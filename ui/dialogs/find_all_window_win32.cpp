@@ -16,6 +16,7 @@ namespace chengyu::win32 {
 namespace {
 
 constexpr UINT_PTR SEARCH_TIMER = 1;
+constexpr WPARAM MOST_SEARCH_CHARACTERS = 256;
 // Blank pixels at 96 DPI beside a line's text and above and below it.
 constexpr int LINE_PADDING = 3;
 constexpr UINT LINE_FORMAT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS;
@@ -132,6 +133,9 @@ class FindAllWindow final : public FormWindow, public FindAllView {
   HWND list() const { return control(find_all_form::RESULTS); }
 
   void onCreate() override {
+    // What anyone looks for is short; a search text of thousands of
+    // characters would make each file's search take long in one slice.
+    SendMessageW(control(find_all_form::SEARCH_BOX), EM_LIMITTEXT, MOST_SEARCH_CHARACTERS, 0);
     SetWindowSubclass(list(), listKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     fitLineHeight();
     events_.onCreate(*this);

@@ -149,19 +149,20 @@ void NotebookSearch::searchItem(int item, std::vector<WipedString>& lines) {
   if (!key || !searched_.insert(*key).second) return;
   SearchTarget target{item, key == shownKey_, std::nullopt};
   if (target.shown) {
-    // What the editor shows, saved or not: unless a damaged file left it
-    // empty and read-only.
-    std::optional<std::string> notes = ctx_.view.editorText();
-    if (!notes || readOnlyReasonOf(ctx_.state, name) == ReadOnlyNotes::DamagedFile) {
-      addUnreadable(name, target, lines);
-    } else {
-      searchNotes(*notes, name, target, lines);
+    // What the editor shows, saved or not (a character GBK cannot hold as
+    // "?"): unless a damaged file left it empty and read-only.
+    if (readOnlyReasonOf(ctx_.state, ctx_.state.currentCategory.str()) == ReadOnlyNotes::DamagedFile) {
+      return addUnreadable(name, target, lines);
     }
-    if (notes) wipe(*notes);
-    return;
+    WipedString notes;
+    notes = ctx_.view.editorSearchText();
+    return searchNotes(notes, name, target, lines);
   }
   if (key->empty()) return searchNotes(ctx_.state.defaultContent, name, target, lines);
-  const CategoryNotes file = loadCategoryFile(ctx_.files, incFolderOf(ctx_.state), name, ctx_.state.seal);
+  // One try: a file another program holds is listed as unreadable rather
+  // than waited for, so that no slice keeps the window from answering.
+  const CategoryNotes file =
+      loadCategoryFile(ctx_.files, incFolderOf(ctx_.state), name, ctx_.state.seal, Retries::None);
   if (file.state == CategoryFileState::Damaged) return addUnreadable(name, target, lines);
   searchNotes(file.notes, name, target, lines);
 }

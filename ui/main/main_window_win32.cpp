@@ -376,6 +376,8 @@ void MainWindowWin32::setCoverVisible(bool visible) { ShowWindow(control(COVER),
 
 std::optional<std::string> MainWindowWin32::editorText() { return editor_.text(); }
 
+std::string MainWindowWin32::editorSearchText() { return editor_.searchText(); }
+
 std::u16string MainWindowWin32::editorWideText() { return editor_.wideText(); }
 
 void MainWindowWin32::setEditorText(std::string_view text) { editor_.setText(text); }

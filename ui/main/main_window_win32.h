@@ -53,6 +53,7 @@ class MainWindowWin32 final : public FormWindow, public MainView {
   void placeCover(int left, int top, int width, int height) override;
   void setCoverVisible(bool visible) override;
   std::optional<std::string> editorText() override;
+  std::string editorSearchText() override;
   void setEditorText(std::string_view text) override;
   std::u16string editorWideText() override;
   void setEditorWideText(std::u16string_view text) override;

@@ -86,6 +86,31 @@ std::optional<std::string> RichEditorControl::text() {
   return gbk;
 }
 
+std::string RichEditorControl::searchText() {
+  std::u16string text = wideText();
+  std::optional<std::string> whole = narrowToGbk({reinterpret_cast<const wchar_t*>(text.data()), text.size()});
+  std::string gbk;
+  if (whole) {
+    gbk.swap(*whole);
+  } else {
+    // Unit by unit only when some unit has no GBK form: a surrogate half
+    // never has one, and every unit keeps one position either way.
+    gbk.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+      const wchar_t wide = static_cast<wchar_t>(unit);
+      std::optional<std::string> one = narrowToGbk({&wide, 1});
+      if (one) {
+        gbk += *one;
+        wipe(*one);
+      } else {
+        gbk += '?';
+      }
+    }
+  }
+  wipe(text);
+  return gbk;
+}
+
 std::u16string RichEditorControl::wideText() {
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
   const auto count = static_cast<int>(SendMessageW(editor_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));

@@ -35,6 +35,8 @@ class RichEditorControl {
 
   // The whole text; nullopt when a character in it has no GBK form.
   std::optional<std::string> text();
+  // The text as GBK with a "?" for each UTF-16 unit GBK cannot hold.
+  std::string searchText();
   // UTF-16, whatever it holds; the caller wipes it.
   std::u16string wideText();
   // Replace the whole text and the undo history, without a copy left behind.
