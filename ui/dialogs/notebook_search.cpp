@@ -183,7 +183,12 @@ void NotebookSearch::searchNotes(std::string_view notes, std::string_view name, 
     ++matches_;
     target.match = TextRange{walk.position(), walk.position() + matchLength};
     const std::string number = std::to_string(walk.line());
-    WipedString line = resultLine(name, 64 + 2 * LINE_CHARACTERS + 2 * texts::CUT_SHORT.size());
+    // The words around the line number, its digits, the characters shown
+    // (two bytes each at most) and the marks of a cut at either end.
+    constexpr std::size_t MOST_DIGITS = 20;
+    const std::size_t room = texts::FIND_ALL_LINE_BEFORE.size() + MOST_DIGITS + texts::FIND_ALL_LINE_AFTER.size() +
+                             2 * LINE_CHARACTERS + 2 * texts::CUT_SHORT.size();
+    WipedString line = resultLine(name, room);
     line += texts::FIND_ALL_LINE_BEFORE;
     line += number;
     line += texts::FIND_ALL_LINE_AFTER;

@@ -18,7 +18,6 @@
 // they go.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
