@@ -120,6 +120,7 @@ NotebookConversion::Started NotebookConversion::start(std::uint8_t targetFlags, 
                       targetFlags == 0 ? &current : nullptr)) {
     case RingMade::Made: break;
     case RingMade::NoRandomBytes: return Started::NoRandomBytes;
+    case RingMade::MachineRefused: return Started::MachineFailed;
     case RingMade::Failed: return Started::KeyFailed;
   }
   const std::string sealed = sealFile(SealedKind::Record, record, made, *seal_.random());

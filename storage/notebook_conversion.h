@@ -55,7 +55,8 @@ class NotebookConversion {
     Started,        // dat.dll holds the new protection: run the steps
     NothingToDo,    // off to off: the files are DES files already
     NoRandomBytes,  // the system's generator gave none: nothing changed
-    KeyFailed,      // the derivation or the machine service failed: nothing changed
+    KeyFailed,      // the derivation failed: nothing changed
+    MachineFailed,  // the machine service would not protect the key: nothing changed
     TooManyKeys,    // dat.dll would need more slots than it holds: nothing changed
     NotWritten,     // dat.dll could not be written: nothing changed
   };

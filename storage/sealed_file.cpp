@@ -300,7 +300,7 @@ RingMade makeKeyRing(std::uint8_t flags, std::string_view password, std::span<co
     if (flags & PROTECT_MACHINE) {
       wrapped = machine.protect(inner, viewOf(key.id));
       wipe(inner);
-      if (!wrapped || wrapped->empty() || wrapped->size() > MOST_WRAPPED_SIZE) return RingMade::Failed;
+      if (!wrapped || wrapped->empty() || wrapped->size() > MOST_WRAPPED_SIZE) return RingMade::MachineRefused;
     } else {
       wrapped = std::move(inner);
     }

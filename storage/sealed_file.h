@@ -147,8 +147,9 @@ class KeyRing {
 
 enum class RingMade {
   Made,
-  NoRandomBytes,  // the system's generator gave none: nothing is made
-  Failed,         // the derivation or the machine service failed
+  NoRandomBytes,   // the system's generator gave none: nothing is made
+  MachineRefused,  // the machine service would not protect a slot: nothing is made
+  Failed,          // the derivation failed, or the request was unsound
 };
 
 // A new ring for the protection `flags`: a new random data key (the current

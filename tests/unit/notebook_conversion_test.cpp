@@ -401,7 +401,7 @@ TEST_F(NotebookConversionTest, NothingChangesWhenTheNewKeysCannotBeMadeOrDatDllC
   random.failFrom.reset();
   machine.unavailable = true;
   EXPECT_EQ(conversion().start(PROTECT_MACHINE, NEW_PASSWORD, NEW_RECORD, TEST_COST),
-            NotebookConversion::Started::KeyFailed);
+            NotebookConversion::Started::MachineFailed);
   machine.unavailable = false;
   disk.failOn = DATA + std::string(TEMPORARY_SUFFIX);
   disk.failCreate = true;

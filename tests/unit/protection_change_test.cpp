@@ -173,6 +173,23 @@ TEST(ProtectionChange, NoToTheQuestionOrSealedFilesUnderADesDatDllSaveNothing) {
   EXPECT_EQ(w.state.seal.protection(), 0);
 }
 
+// Binding asked while the machine's data protection cannot be reached: it
+// says so, and only the settings' snapshot of dat.dll is new.
+TEST(ProtectionChange, BindingWithoutTheMachinesServiceSaysSoAndChangesNothing) {
+  TestedMainWindow w;
+  plantDesNotebook(w);
+  w.startAndLogIn(OLD_PASSWORD);
+  const std::string data = w.files.files.at(DATA);
+  w.machine.unavailable = true;
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, false, true, OLD_PASSWORD, NEW_PASSWORD);
+  EXPECT_EQ(w.dialogs.timedNotices, (std::vector<std::string>{std::string(texts::MACHINE_UNAVAILABLE)}));
+  EXPECT_EQ(w.files.files.at(DATA), data);
+  EXPECT_EQ(w.state.seal.protection(), 0);
+  EXPECT_EQ(w.state.password, OLD_PASSWORD);
+  EXPECT_FALSE(w.view.workTicking);
+}
+
 TEST(ProtectionChange, TurningBothOffMakesEveryFileADesFileAgain) {
   TestedMainWindow w;
   plantDesNotebook(w);

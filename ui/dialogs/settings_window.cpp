@@ -168,7 +168,7 @@ void changeProtection(MainContext& ctx, SettingsView& view, std::uint8_t asked) 
   const NotebookConversion::Started started = ctx.protection.start(ctx, asked, record.password, joined);
   view.showBusy(false);
   if (started != NotebookConversion::Started::Started) {
-    const bool machine = started == NotebookConversion::Started::KeyFailed && (asked & PROTECT_MACHINE);
+    const bool machine = started == NotebookConversion::Started::MachineFailed;
     ctx.dialogs.showTimedNotice(machine ? texts::MACHINE_UNAVAILABLE : texts::SAVE_FAILED);
     return;
   }
