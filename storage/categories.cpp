@@ -257,7 +257,7 @@ bool isOwnCategoryFileName(std::string_view name) {
 }
 
 std::string categoryFilePath(std::string_view incFolder, std::string_view name) {
-  return std::string(incFolder) + "\\" + std::string(name) + ".dll";
+  return std::string(incFolder) + "\\" + std::string(name) + std::string(CATEGORY_FILE_SUFFIX);
 }
 
 CategoryNotes loadCategoryFile(FileSystem& files, std::string_view incFolder, std::string_view name,

@@ -92,6 +92,9 @@ CategoryNameFault categoryNameFault(std::string_view name);
 // folder below `backupDir` will ever hold.
 bool categoryPathsFit(std::string_view incFolder, std::string_view backupDir, std::string_view name);
 
+// What a category's file name ends in after the category's name.
+inline constexpr std::string_view CATEGORY_FILE_SUFFIX = ".dll";
+
 // `incFolder`\<name>.dll
 std::string categoryFilePath(std::string_view incFolder, std::string_view name);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "atomic_file.h"
+#include "categories.h"
 #include "cipher.h"
 #include "history.h"
 #include "snapshots.h"
@@ -11,7 +12,6 @@ namespace chengyu {
 namespace {
 
 constexpr std::string_view DATA_FILE = "dat.dll";
-constexpr std::string_view CATEGORY_FILE_SUFFIX = ".dll";
 constexpr std::size_t MOST_KEYS = 4;  // the slots dat.dll can hold
 
 std::string pathIn(std::string_view folder, std::string_view name) {

@@ -73,7 +73,7 @@ void ProtectionChange::tick(MainContext& ctx, std::optional<ModalKind> open) {
     return;
   }
   if (open && *open != ModalKind::Window) return;
-  const std::uint64_t until = ctx.clock.monotonicMs() + SLICE_MS;
+  const std::uint64_t until = ctx.clock.monotonicMs() + WORK_SLICE_MS;
   NotebookConversion::Step step = NotebookConversion::Step::Working;
   do {
     step = conversion_->step();

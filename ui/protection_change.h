@@ -13,6 +13,7 @@
 
 #include "modal_kind.h"
 #include "notebook_conversion.h"
+#include "work_slice.h"
 
 namespace chengyu {
 
@@ -20,10 +21,6 @@ struct MainContext;
 
 class ProtectionChange {
  public:
-  // The longest slice of steps a work tick runs before it lets the window
-  // answer again (a single step, one file, may take longer).
-  static constexpr std::uint64_t SLICE_MS = 40;
-
   ProtectionChange();
   ProtectionChange(ProtectionChange&&) noexcept;
   ProtectionChange& operator=(ProtectionChange&&) noexcept;

@@ -39,6 +39,12 @@ void plantDesNotebook(TestedMainWindow& w) {
   w.files.files[WORK_COPY] = seal("older work", KEY);
 }
 
+// Logged in with the old password over that notebook.
+void logInOverDesNotebook(TestedMainWindow& w) {
+  plantDesNotebook(w);
+  w.startAndLogIn(OLD_PASSWORD);
+}
+
 // The work ticks the window gives while a change runs, until it has ended.
 void runWork(TestedMainWindow& w) {
   for (int tick = 0; tick < 1000 && w.view.workTicking; ++tick) w.app.onWorkTick(std::nullopt);
@@ -58,6 +64,13 @@ void saveSettings(TestedMainWindow& w, bool encrypt, bool bind, const std::strin
     if (during) during(user);
   });
   w.app.onCommand(main_form::TOOL_SETTINGS);
+}
+
+// Password encryption turned on with the new password, the question
+// answered Yes, and the window closed before any work tick.
+void turnEncryptionOn(TestedMainWindow& w) {
+  w.dialogs.answers = {Answer::Yes};
+  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
 }
 
 // The files of the notebook the protection covers: all but the registry.
@@ -101,8 +114,7 @@ struct NextStart {
 
 TEST(ProtectionChange, TurningEncryptionOnSealsEveryFileAndTheNewPasswordAloneOpensThem) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
+  logInOverDesNotebook(w);
   w.dialogs.answers = {Answer::Yes};
   const std::string shortOne = "abcdefghi";  // 9 bytes: enough to log in, too few to encrypt with
   saveSettings(w, true, false, OLD_PASSWORD, shortOne, [&](SettingsSession& user) {
@@ -143,8 +155,7 @@ TEST(ProtectionChange, TurningEncryptionOnSealsEveryFileAndTheNewPasswordAloneOp
 
 TEST(ProtectionChange, NoToTheQuestionOrSealedFilesUnderADesDatDllSaveNothing) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
+  logInOverDesNotebook(w);
   const WipedFiles before = w.files.files;
 
   w.dialogs.answers = {Answer::No};
@@ -166,8 +177,7 @@ TEST(ProtectionChange, NoToTheQuestionOrSealedFilesUnderADesDatDllSaveNothing) {
   sealed.protect(std::move(ring));
   ASSERT_TRUE(writeCategoryFile(w.files, INC, WORK, WORK_NOTES, sealed));
   const WipedFiles withSealed = w.files.files;
-  w.dialogs.answers = {Answer::Yes};
-  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  turnEncryptionOn(w);
   EXPECT_EQ(w.dialogs.timedNotices, (std::vector<std::string>{std::string(texts::SEALED_FILES_ELSEWHERE)}));
   EXPECT_EQ(static_cast<const WipedFiles::Map&>(w.files.files), static_cast<const WipedFiles::Map&>(withSealed));
   EXPECT_EQ(w.state.seal.protection(), 0);
@@ -177,8 +187,7 @@ TEST(ProtectionChange, NoToTheQuestionOrSealedFilesUnderADesDatDllSaveNothing) {
 // says so, and only the settings' snapshot of dat.dll is new.
 TEST(ProtectionChange, BindingWithoutTheMachinesServiceSaysSoAndChangesNothing) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
+  logInOverDesNotebook(w);
   const std::string data = w.files.files.at(DATA);
   w.machine.unavailable = true;
   w.dialogs.answers = {Answer::Yes};
@@ -192,8 +201,7 @@ TEST(ProtectionChange, BindingWithoutTheMachinesServiceSaysSoAndChangesNothing) 
 
 TEST(ProtectionChange, TurningBothOffMakesEveryFileADesFileAgain) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
+  logInOverDesNotebook(w);
   w.dialogs.answers = {Answer::Yes, Answer::Yes};
   saveSettings(w, true, true, OLD_PASSWORD, NEW_PASSWORD);
   runWork(w);
@@ -222,10 +230,8 @@ TEST(ProtectionChange, TurningBothOffMakesEveryFileADesFileAgain) {
 // in it between a read and a write. Inside a window (settings) slices run.
 TEST(ProtectionChange, NoSliceRunsWhileABoxOrMenuIsOpen) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
-  w.dialogs.answers = {Answer::Yes};
-  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  logInOverDesNotebook(w);
+  turnEncryptionOn(w);
   const WipedFiles started = w.files.files;
   for (const ModalKind open : {ModalKind::Box, ModalKind::Tracking}) w.app.onWorkTick(open);
   EXPECT_EQ(static_cast<const WipedFiles::Map&>(w.files.files), static_cast<const WipedFiles::Map&>(started));
@@ -239,10 +245,8 @@ TEST(ProtectionChange, NoSliceRunsWhileABoxOrMenuIsOpen) {
 // bar; the count's words come back at its next tick once the change is done.
 TEST(ProtectionChange, TheProgressShowsBeforeTheClipboardsCountWhichComesBackAfter) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
-  w.dialogs.answers = {Answer::Yes};
-  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  logInOverDesNotebook(w);
+  turnEncryptionOn(w);
   const std::string progress = w.view.statusBar;
   ASSERT_TRUE(progress.starts_with(texts::ENCRYPTING));
   w.view.editor = NOTES;
@@ -261,10 +265,8 @@ TEST(ProtectionChange, TheProgressShowsBeforeTheClipboardsCountWhichComesBackAft
 // told the change goes on after the next login, which finishes it.
 TEST(ProtectionChange, ATurningOffThatCannotEndSaysItGoesOnAfterTheNextLogin) {
   TestedMainWindow w;
-  plantDesNotebook(w);
-  w.startAndLogIn(OLD_PASSWORD);
-  w.dialogs.answers = {Answer::Yes};
-  saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);
+  logInOverDesNotebook(w);
+  turnEncryptionOn(w);
   runWork(w);
   w.dialogs.answers = {Answer::Yes};
   saveSettings(w, false, false, NEW_PASSWORD, NEW_PASSWORD, [&](SettingsSession&) {
@@ -304,10 +306,8 @@ TEST(ProtectionChange, AChangeCutShortIsFinishedAfterTheNextLoginAndSaysSo) {
   for (const bool lock : {true, false}) {
     SCOPED_TRACE(lock ? "locked" : "ended");
     TestedMainWindow w;
-    plantDesNotebook(w);
-    w.startAndLogIn(OLD_PASSWORD);
-    w.dialogs.answers = {Answer::Yes};
-    saveSettings(w, true, false, OLD_PASSWORD, NEW_PASSWORD);  // closed before any work tick
+    logInOverDesNotebook(w);
+    turnEncryptionOn(w);
     ASSERT_TRUE(w.view.workTicking);
 
     TestedMainWindow* finishing = &w;

@@ -1,6 +1,7 @@
 #include "notebook_search.h"
 
 #include <algorithm>
+#include <array>
 
 #include "categories.h"
 #include "category_notes.h"
@@ -134,7 +135,7 @@ void NotebookSearch::stop() {
 
 std::vector<WipedString> NotebookSearch::step() {
   std::vector<WipedString> lines;
-  const std::uint64_t until = ctx_.clock.monotonicMs() + SLICE_MS;
+  const std::uint64_t until = ctx_.clock.monotonicMs() + WORK_SLICE_MS;
   while (running_ && nextItem_ < items_) {
     searchItem(nextItem_++, lines);
     if (ctx_.clock.monotonicMs() >= until) break;

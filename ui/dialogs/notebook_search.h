@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "main_context.h"
+#include "work_slice.h"
 #include "wipe.h"
 
 namespace chengyu {
@@ -44,8 +45,6 @@ struct SearchTarget {
 
 class NotebookSearch {
  public:
-  // The longest slice a step runs (one item, a large file, may take longer).
-  static constexpr std::uint64_t SLICE_MS = 40;
   // Matches listed at most; the search ends at the one after.
   static constexpr std::size_t MAX_MATCHES = 1000;
   // The characters of a match's line a result shows around the match.

@@ -167,14 +167,17 @@ void CategoryTreeControl::remove(int index) {
   if (const HTREEITEM item = itemAt(index)) TreeView_DeleteItem(tree_, item);
 }
 
-// TVM_SELECTITEM asks the parent first, as a click does.
 bool CategoryTreeControl::select(int index) {
   const HTREEITEM item = itemAt(index);
-  if (!item) return false;
-  if (TreeView_GetSelection(tree_) != item) TreeView_SelectItem(tree_, item);
-  if (TreeView_GetSelection(tree_) != item) return false;
+  if (!item || !selectItem(item)) return false;
   TreeView_EnsureVisible(tree_, item);
   return true;
+}
+
+// TVM_SELECTITEM asks the parent first, as a click does.
+bool CategoryTreeControl::selectItem(HTREEITEM item) {
+  if (TreeView_GetSelection(tree_) != item) TreeView_SelectItem(tree_, item);
+  return TreeView_GetSelection(tree_) == item;
 }
 
 bool CategoryTreeControl::selectItemAt(POINT screen) {
@@ -182,9 +185,7 @@ bool CategoryTreeControl::selectItemAt(POINT screen) {
   hit.pt = screen;
   ScreenToClient(tree_, &hit.pt);
   const HTREEITEM item = TreeView_HitTest(tree_, &hit);
-  if (!item || !(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return false;
-  if (TreeView_GetSelection(tree_) != item) TreeView_SelectItem(tree_, item);
-  return TreeView_GetSelection(tree_) == item;
+  return item && (hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) && selectItem(item);
 }
 
 // The tree sets no cursor of its own and asks its parent first. Not a

@@ -53,6 +53,8 @@ class CategoryTreeControl {
 
  private:
   HTREEITEM itemAt(int index);
+  // Selects `item` unless the parent refuses; true when it is selected.
+  bool selectItem(HTREEITEM item);
   // The tree's items in the order of a depth-first walk, and each item's
   // place in that order, which is its index for the handlers. A walk per
   // call would cost each call the whole tree: the order is walked once and
